@@ -1,0 +1,7 @@
+#include "app/screens.h"
+
+namespace ega {
+
+void ShowGraphicsTutorial() {}
+
+}  // namespace ega

@@ -1,0 +1,27 @@
+#include "app/layout.h"
+
+#include <cmath>
+
+#include "console/console.h"
+
+namespace ega {
+
+int CenterColumn(int length) {
+  // nearbyint rounds in the default mode: to nearest, halves to even.
+  return static_cast<int>(std::nearbyint(static_cast<double>(80 - length) / 2.0));
+}
+
+void ErrorBeep() { Sound(50, 2); }
+
+PageKey WaitForPageKey() {
+  for (;;) {
+    KeyString key;
+    while ((key = PollKey()).empty()) {
+    }
+    if (key == keys::kSpaceKey) return PageKey::kGoOn;
+    if (key == keys::kEscKey) return PageKey::kLeave;
+    ErrorBeep();
+  }
+}
+
+}  // namespace ega

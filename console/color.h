@@ -1,0 +1,50 @@
+// The EGA colour model: 64 colour numbers, 16 palette entries.
+#pragma once
+
+#include <array>
+
+#include "console/types.h"
+
+namespace ega {
+
+// The colour number's RGB: each primary bit gives two thirds of its
+// component, each secondary bit one third.
+//
+//   bit   5  4  3  2  1  0
+//         r  g  b  R  G  B       red = 170*R + 85*r, and so on
+constexpr Rgb ColorNumberToRgb(ColorNumber number) {
+  auto level = [number](int primary_bit, int secondary_bit) {
+    return static_cast<std::uint8_t>(170 * ((number >> primary_bit) & 1) +
+                                     85 * ((number >> secondary_bit) & 1));
+  };
+  return Rgb{level(2, 5), level(1, 4), level(0, 3)};
+}
+
+// The palette: which colour number each attribute shows, plus the border.
+class Palette {
+ public:
+  // The same in the text and the graphics mode.
+  static constexpr std::array<ColorNumber, kAttributeCount> kDefaultEntries = {
+      0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  static constexpr ColorNumber kDefaultBorder = 0;
+
+  ColorNumber entry(Attribute attribute) const { return entries_[attribute & 15]; }
+  ColorNumber border() const { return border_; }
+  const std::array<ColorNumber, kAttributeCount>& entries() const { return entries_; }
+
+  void Set(Attribute attribute, ColorNumber color) { entries_[attribute & 15] = color; }
+  void SetBorder(ColorNumber color) { border_ = color; }
+  void Reset() {
+    entries_ = kDefaultEntries;
+    border_ = kDefaultBorder;
+  }
+
+  // The RGB each attribute shows right now.
+  std::array<Rgb, kAttributeCount> ToRgb() const;
+
+ private:
+  std::array<ColorNumber, kAttributeCount> entries_ = kDefaultEntries;
+  ColorNumber border_ = kDefaultBorder;
+};
+
+}  // namespace ega

@@ -1,0 +1,55 @@
+// The 640x350 picture of the graphics mode: one attribute per pixel.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "console/types.h"
+
+namespace ega {
+
+class PixelPlane {
+ public:
+  static constexpr int kWidth = kPixelWidth;
+  static constexpr int kHeight = kPixelHeight;
+
+  static constexpr bool Contains(int x, int y) {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+  }
+
+  // Callers keep (x, y) inside the plane.
+  Attribute at(int x, int y) const { return pixels_[y * kWidth + x]; }
+  void set(int x, int y, Attribute attribute) {
+    pixels_[y * kWidth + x] = static_cast<std::uint8_t>(attribute & 15);
+  }
+  // Writes the pixel if it lies on the screen; drawing clips with this.
+  void SetClipped(int x, int y, Attribute attribute) {
+    if (Contains(x, y)) set(x, y, attribute);
+  }
+
+  const std::uint8_t* data() const { return pixels_.data(); }
+  std::uint8_t* row(int y) { return pixels_.data() + y * kWidth; }
+  const std::uint8_t* row(int y) const { return pixels_.data() + y * kWidth; }
+
+  void Fill(Attribute attribute) { pixels_.fill(static_cast<std::uint8_t>(attribute & 15)); }
+
+  // Fills pixel rows first_y to last_y, both included.
+  void FillRows(int first_y, int last_y, Attribute attribute) {
+    std::memset(row(first_y), attribute & 15, static_cast<std::size_t>(last_y - first_y + 1) * kWidth);
+  }
+
+  // Moves pixel rows first_y + by .. last_y up to first_y, and fills the
+  // `by` rows that open at the bottom with `fill`.
+  void ScrollUp(int first_y, int last_y, int by, Attribute fill) {
+    const int moved = last_y - first_y + 1 - by;
+    if (moved > 0) std::memmove(row(first_y), row(first_y + by), static_cast<std::size_t>(moved) * kWidth);
+    FillRows(std::max(first_y, last_y - by + 1), last_y, fill);
+  }
+
+ private:
+  std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+};
+
+}  // namespace ega

@@ -1,0 +1,89 @@
+#include "hosts/headless/headless_host.h"
+
+#include <cstdio>
+
+#include "console/console_state.h"
+#include "console/errors.h"
+#include "hosts/dump.h"
+#include "hosts/snapshot.h"
+
+namespace ega {
+
+HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options)
+    : script_(std::move(script)), options_(std::move(options)) {}
+
+void HeadlessHost::PollEvents(const Console& console, KeyBuffer& keys) {
+  ++polls_;
+  if (waits_left_ > 0) {
+    --waits_left_;
+    return;
+  }
+  if (!RunImmediateCommands(console)) {
+    std::fprintf(stderr, "egacolors: the script ended while the program waits for a key\n");
+    throw ProgramExit{3};
+  }
+  ScriptCommand& command = script_[next_];
+  if (command.kind == ScriptCommand::Kind::kWait) {
+    waits_left_ = command.count > 0 ? command.count - 1 : 0;
+    ++next_;
+    return;
+  }
+  keys.Push(command.keys[next_key_]);
+  if (++next_key_ == command.keys.size()) {
+    next_key_ = 0;
+    ++next_;
+  }
+}
+
+bool HeadlessHost::RunImmediateCommands(const Console& console) {
+  for (; next_ < script_.size(); ++next_) {
+    const ScriptCommand& command = script_[next_];
+    switch (command.kind) {
+      case ScriptCommand::Kind::kKeys:
+        if (command.keys.empty()) continue;
+        return true;
+      case ScriptCommand::Kind::kWait:
+        if (command.count == 0) continue;
+        return true;
+      case ScriptCommand::Kind::kPrinter:
+        printer_.Set(command.printer_state, command.count);
+        break;
+      case ScriptCommand::Kind::kProbe:
+        command.probe(console);
+        break;
+      case ScriptCommand::Kind::kSnap:
+      case ScriptCommand::Kind::kDump:
+        Write(command, console);
+        break;
+    }
+  }
+  return false;
+}
+
+void HeadlessHost::Write(const ScriptCommand& command, const Console& console) {
+  const std::string error = command.kind == ScriptCommand::Kind::kSnap
+                                ? WritePngSnapshot(SnapshotFrame(console), command.path)
+                                : WriteDump(console, HostRecord{&tones_, &printer_.output()}, command.path);
+  if (error.empty()) return;
+  file_error_ = error;
+  std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+  throw ProgramExit{2};
+}
+
+void HeadlessHost::WaitUntil(double deadline_seconds, const Console&, KeyBuffer&) {
+  if (deadline_seconds > now_seconds_) now_seconds_ = deadline_seconds;
+}
+
+void HeadlessHost::ProgramEnded(int, const Console& console) {
+  const auto report = [this](const std::string& error) {
+    if (error.empty()) return;
+    file_error_ = error;
+    std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+  };
+  if (!options_.dump_on_exit.empty()) {
+    report(WriteDump(console, HostRecord{&tones_, &printer_.output()}, options_.dump_on_exit));
+  }
+  if (!options_.snap_on_exit.empty()) report(WritePngSnapshot(SnapshotFrame(console), options_.snap_on_exit));
+}
+
+}  // namespace ega

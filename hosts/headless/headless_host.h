@@ -1,0 +1,61 @@
+// The host without a window or a sound device: a virtual clock (waits and
+// tones take no real time), keys from a script, the simulated printer, and
+// snapshots and dumps on command. This is how the screens are tested and
+// how pictures for documentation are made.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/simulated_printer.h"
+
+namespace ega {
+
+struct HeadlessOptions {
+  std::string dump_on_exit;  // empty: none
+  std::string snap_on_exit;
+  // A printer port to use instead of the simulated one (not owned).
+  PrinterPort* printer = nullptr;
+};
+
+class HeadlessHost : public Host {
+ public:
+  HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options = {});
+
+  double NowSeconds() override { return now_seconds_; }
+  void PollEvents(const Console& console, KeyBuffer& keys) override;
+  void WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) override;
+  void PlayTone(const Tone& tone) override { tones_.push_back(tone); }
+  PrinterPort& Printer() override { return options_.printer != nullptr ? *options_.printer : printer_; }
+  void ProgramEnded(int status, const Console& console) override;
+
+  // Every tone requested, in order.
+  const std::vector<Tone>& tones() const { return tones_; }
+  const SimulatedPrinter& simulated_printer() const { return printer_; }
+  // How many polls the program has made.
+  long polls() const { return polls_; }
+  // A snapshot or dump that could not be written (the message was shown);
+  // the run then ends with status 2.
+  const std::string& file_error() const { return file_error_; }
+
+ private:
+  // Carries out commands that act within a poll; false when the script ran out.
+  bool RunImmediateCommands(const Console& console);
+  void Write(const ScriptCommand& command, const Console& console);
+
+  std::vector<ScriptCommand> script_;
+  std::size_t next_ = 0;         // next command
+  std::size_t next_key_ = 0;     // next key of a kKeys command
+  int waits_left_ = 0;           // polls still to find no key
+  HeadlessOptions options_;
+  double now_seconds_ = 0.0;
+  long polls_ = 0;
+  std::vector<Tone> tones_;
+  SimulatedPrinter printer_;
+  std::string file_error_;
+};
+
+}  // namespace ega

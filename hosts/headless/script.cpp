@@ -1,0 +1,176 @@
+#include "hosts/headless/script.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/cp437.h"
+#include "hosts/key_names.h"
+
+namespace ega {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the first blank-separated word of `rest`.
+std::string_view NextWord(std::string_view& rest) {
+  rest = Trim(rest);
+  std::size_t end = rest.find_first_of(" \t");
+  if (end == std::string_view::npos) end = rest.size();
+  std::string_view word = rest.substr(0, end);
+  rest = Trim(rest.substr(end));
+  return word;
+}
+
+std::optional<int> ParseInt(std::string_view s, int low, int high) {
+  int value = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (error != std::errc() || end != s.data() + s.size() || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Decodes one UTF-8 character from the front of `s`.
+std::optional<char32_t> NextUtf8(std::string_view& s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (length == 0 || static_cast<std::size_t>(length) > s.size()) return std::nullopt;
+  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (byte(i) & 0x3F);
+  }
+  s.remove_prefix(length);
+  return ch;
+}
+
+class LineParser {
+ public:
+  LineParser(std::string_view source, int line) : source_(source), line_(line) {}
+
+  ScriptCommand Parse(std::string_view text) {
+    command_.line = line_;
+    std::string_view rest = text;
+    const std::string_view verb = NextWord(rest);
+    if (verb == "key") return ParseKey(rest);
+    if (verb == "text") return ParseText(rest);
+    if (verb == "code") return Keys({KeyString::Char(static_cast<std::uint8_t>(Number(rest, 0, 255, "code")))});
+    if (verb == "scan") return Keys({KeyString::Extended(static_cast<std::uint8_t>(Number(rest, 0, 255, "scan code")))});
+    if (verb == "wait") return Count(ScriptCommand::Kind::kWait, Number(rest, 0, 1000000000, "number of polls"));
+    if (verb == "snap") return File(ScriptCommand::Kind::kSnap, rest);
+    if (verb == "dump") return File(ScriptCommand::Kind::kDump, rest);
+    if (verb == "printer") return ParsePrinter(rest);
+    Fail("unknown command \"" + std::string(verb) + "\" (key, text, code, scan, wait, snap, dump, printer)");
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw ScriptError(std::string(source_) + ":" + std::to_string(line_) + ": " + message);
+  }
+
+  int Number(std::string_view rest, int low, int high, const char* what) const {
+    std::optional<int> value = ParseInt(Trim(rest), low, high);
+    if (!value) Fail(std::string("expected a ") + what + " from " + std::to_string(low) + " to " + std::to_string(high));
+    return *value;
+  }
+
+  ScriptCommand Keys(std::vector<KeyString> keys) {
+    command_.kind = ScriptCommand::Kind::kKeys;
+    command_.keys = std::move(keys);
+    return command_;
+  }
+
+  ScriptCommand Count(ScriptCommand::Kind kind, int count) {
+    command_.kind = kind;
+    command_.count = count;
+    return command_;
+  }
+
+  ScriptCommand ParseKey(std::string_view rest) {
+    const std::string_view name = NextWord(rest);
+    if (name.empty()) Fail("key needs a name");
+    std::optional<KeyString> key = KeyFromName(name);
+    if (!key) Fail("unknown key \"" + std::string(name) + "\" (" + std::string(KeyNamesHelp()) + ")");
+    int repeat = 1;
+    if (!rest.empty()) {
+      if (rest[0] != 'x') Fail("expected xN after the key name");
+      repeat = Number(rest.substr(1), 1, 100000, "repeat count");
+    }
+    return Keys(std::vector<KeyString>(repeat, *key));
+  }
+
+  ScriptCommand ParseText(std::string_view rest) {
+    rest = Trim(rest);
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') Fail("text needs a quoted string");
+    std::string_view body = rest.substr(1, rest.size() - 2);
+    std::vector<KeyString> keys;
+    while (!body.empty()) {
+      if (body[0] == '\\' && body.size() >= 2 && (body[1] == '"' || body[1] == '\\')) body.remove_prefix(1);
+      std::optional<char32_t> ch = NextUtf8(body);
+      if (!ch) Fail("text is not valid UTF-8");
+      std::optional<std::uint8_t> code = UnicodeToCp437(*ch);
+      if (!code) Fail("text holds a character that code page 437 does not have");
+      keys.push_back(KeyString::Char(*code));
+    }
+    return Keys(std::move(keys));
+  }
+
+  ScriptCommand File(ScriptCommand::Kind kind, std::string_view rest) {
+    if (rest.empty()) Fail("expected a file name");
+    command_.kind = kind;
+    command_.path = std::string(rest);
+    return command_;
+  }
+
+  ScriptCommand ParsePrinter(std::string_view rest) {
+    const std::string_view name = NextWord(rest);
+    std::optional<SimulatedPrinter::State> state = SimulatedPrinter::StateFromName(name);
+    if (!state) Fail("unknown printer state \"" + std::string(name) + "\" (ready, timeout, fault, paper-out, io-error)");
+    command_.kind = ScriptCommand::Kind::kPrinter;
+    command_.printer_state = *state;
+    if (!rest.empty()) {
+      if (NextWord(rest) != "after") Fail("expected \"after N\" after the printer state");
+      command_.count = Number(rest, 0, 1000000000, "number of characters");
+    }
+    return command_;
+  }
+
+  std::string_view source_;
+  int line_;
+  ScriptCommand command_;
+};
+
+}  // namespace
+
+std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view source_name) {
+  std::vector<ScriptCommand> commands;
+  int line_number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == text.size() ? end : end + 1);
+    ++line_number;
+    if (line.empty() || line.front() == '#') continue;
+    commands.push_back(LineParser(source_name, line_number).Parse(line));
+  }
+  return commands;
+}
+
+std::vector<ScriptCommand> LoadScript(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) throw ScriptError(path + ": cannot read the script");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path + ": cannot read the script");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw ScriptError(path + ": cannot read the script");
+  return ParseScript(text.str(), path);
+}
+
+}  // namespace ega

@@ -1,0 +1,94 @@
+#include "hosts/snapshot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "console/console_state.h"
+
+namespace ega {
+namespace {
+
+// Writes a PNG described by `setup` with `rows` into `path` by way of a
+// temporary file.
+template <class Setup>
+std::string WritePng(const std::string& path, Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
+  const std::string tmp = path + ".part";
+  std::FILE* file = std::fopen(tmp.c_str(), "wb");
+  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  volatile bool ok = png != nullptr && info != nullptr;
+  if (ok) {
+    // libpng reports errors by jumping back here.
+    if (setjmp(png_jmpbuf(png)) != 0) {
+      ok = false;
+    } else {
+      png_init_io(png, file);
+      setup(png, info);
+      png_write_info(png, info);
+      png_write_image(png, const_cast<png_bytepp>(rows.data()));
+      png_write_end(png, nullptr);
+    }
+  }
+  png_destroy_write_struct(&png, &info);
+  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+  const int saved_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!ok || !flushed || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return "cannot write " + path + ": " + std::strerror(saved_errno != 0 ? saved_errno : EIO);
+  }
+  return {};
+}
+
+}  // namespace
+
+Frame SnapshotFrame(const Console& console) {
+  Frame frame;
+  RenderFrame(console, FrameOptions{.blink_visible = true, .draw_cursor = false}, frame);
+  return frame;
+}
+
+std::string WritePngSnapshot(const Frame& frame, const std::string& path) {
+  std::vector<const std::uint8_t*> rows(kPixelHeight);
+  for (int y = 0; y < kPixelHeight; ++y) rows[y] = frame.attributes.data() + y * kPixelWidth;
+  return WritePng(
+      path,
+      [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, kPixelWidth, kPixelHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color palette[kAttributeCount];
+        for (int a = 0; a < kAttributeCount; ++a) {
+          palette[a] = png_color{frame.palette[a].red, frame.palette[a].green, frame.palette[a].blue};
+        }
+        png_set_PLTE(png, info, palette, kAttributeCount);
+        // 640x350 on a 4:3 monitor: each pixel 48 units wide for 35 high.
+        png_set_pHYs(png, info, 48, 35, PNG_RESOLUTION_UNKNOWN);
+      },
+      rows);
+}
+
+std::string WriteRgbPng(const std::uint32_t* rgb, int width, int height, const std::string& path) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+    bytes[i * 3] = static_cast<std::uint8_t>(rgb[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<std::uint8_t>(rgb[i]);
+  }
+  std::vector<const std::uint8_t*> rows(height);
+  for (int y = 0; y < height; ++y) rows[y] = bytes.data() + static_cast<std::size_t>(y) * width * 3;
+  return WritePng(
+      path,
+      [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      },
+      rows);
+}
+
+}  // namespace ega

@@ -1,0 +1,26 @@
+// Pictures and state of the console written to files: the indexed-colour
+// PNG snapshot and the JSON dump. Both are written beside their target and
+// renamed into place, so a failure never leaves a partial file.
+#pragma once
+
+#include <string>
+
+#include "console/frame.h"
+
+namespace ega {
+
+class Console;
+
+// The frame a snapshot shows: blinking cells in their visible phase, no cursor.
+Frame SnapshotFrame(const Console& console);
+
+// Writes `frame` as an 8-bit indexed PNG of 640x350 whose palette holds the
+// 16 attributes' RGB, with a pHYs chunk of 48 by 35 so that viewers which
+// honour it show the 4:3 shape of the monitor. Returns an error message, or
+// an empty string on success.
+std::string WritePngSnapshot(const Frame& frame, const std::string& path);
+
+// Writes `rgb` (width x height, 0x00RRGGBB) as an RGB PNG with square pixels.
+std::string WriteRgbPng(const std::uint32_t* rgb, int width, int height, const std::string& path);
+
+}  // namespace ega
