@@ -34,6 +34,7 @@ class HeadlessHost : public Host {
 
   // Every tone requested, in order.
   const std::vector<Tone>& tones() const { return tones_; }
+  SimulatedPrinter& simulated_printer() { return printer_; }
   const SimulatedPrinter& simulated_printer() const { return printer_; }
   // How many polls the program has made.
   long polls() const { return polls_; }

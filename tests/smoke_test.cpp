@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "tests/test_support.h"
-TEST(Smoke, Builds) { SUCCEED(); }
