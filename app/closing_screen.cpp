@@ -1,8 +1,48 @@
+// The closing notice: a framed message on a black screen, then the end of
+// the program, with the notice left on the display.
+#include <array>
+#include <string_view>
+
+#include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
+#include "toolkit/toolkit.h"
 
 namespace ega {
+namespace {
 
-void ShowClosingScreen() { EndProgram(); }
+struct NoticeLine {
+  int row;
+  std::string_view text;
+};
+
+// Each line is centred on its own; row 10 stays blank. Lines of up to 58
+// characters stay inside the frame.
+constexpr std::array<NoticeLine, 6> kNotice = {{
+    {7, "This demonstation represents many hours of work."},
+    {8, "egacolors shows the 64 colors of the EGA adapter"},
+    {9, "so that you can pick them for programs of your own."},
+    {11, "Thank you for trying egacolors."},
+    {12, "Use these colors freely, and happy programming!"},
+    {13, "Goodbye."},
+}};
+
+}  // namespace
+
+void ShowClosingScreen() {
+  ResetPalette();
+  SetColors(7, 0);
+  ClearScreen();
+  DrawBox(5, 10, 10, 60, 14, 4, 5, 1);
+  SetColors(15, 4);
+  for (const NoticeLine& line : kNotice) {
+    Locate(line.row, CenterColumn(static_cast<int>(line.text.size())));
+    PrintText(line.text);
+  }
+  // Three line ends leave the cursor two rows below the frame.
+  for (int i = 0; i < 3; ++i) PrintText("");
+  SetColors(7, 0);
+  EndProgram();
+}
 
 }  // namespace ega

@@ -5,6 +5,9 @@ namespace ega::testing {
 ConsoleFixture::ConsoleFixture(std::string_view script, ConsoleOptions options)
     : host_(ParseScript(script, "test")), scoped_(host_, options) {}
 
+ConsoleFixture::ConsoleFixture(std::vector<ScriptCommand> script, ConsoleOptions options)
+    : host_(std::move(script)), scoped_(host_, options) {}
+
 ScriptedRun& ScriptedRun::Script(std::string_view text) {
   for (ScriptCommand& command : ParseScript(text, "test")) commands_.push_back(std::move(command));
   return *this;

@@ -15,6 +15,8 @@ namespace ega::testing {
 class ConsoleFixture {
  public:
   explicit ConsoleFixture(std::string_view script = "", ConsoleOptions options = {});
+  // A script with probes, such as ScriptedRun().Script(...).Probe(...).commands().
+  explicit ConsoleFixture(std::vector<ScriptCommand> script, ConsoleOptions options = {});
   Console& console() { return scoped_.console(); }
   HeadlessHost& host() { return host_; }
 
@@ -29,6 +31,7 @@ class ScriptedRun {
   ScriptedRun& Script(std::string_view text);
   ScriptedRun& Probe(std::function<void(const Console&)> probe);
   ProgramResult Run(void (*program)(), ConsoleOptions options = {});
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
   const HeadlessHost& host() const { return *host_; }
 
  private:

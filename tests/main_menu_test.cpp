@@ -1,0 +1,121 @@
+// The main menu through the whole program on the headless host: every cell,
+// the palette, and the same picture again after every other screen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/screens.h"
+#include "console/console.h"
+#include "tests/cell_picture.h"
+#include "tests/golden.h"
+#include "tests/test_support.h"
+
+namespace ega::testing {
+namespace {
+
+const std::array<ColorNumber, 16> kMenuPalette = {0, 1, 38, 32, 4, 8, 0, 7, 56, 57, 13, 36, 63, 52, 62, 63};
+
+struct Button {
+  int row;
+  std::string key;
+  std::string label;
+};
+
+// The menu as its designer describes it, cell by cell.
+CellPicture MenuPicture() {
+  CellPicture picture(Colors(6, 2));  // gold all round
+  const AttributeByte outer = Colors(13, 5);
+  picture.Outline(3, 2, 22, 79, 219, outer).Fill(4, 3, 21, 78, ' ', outer);
+
+  const AttributeByte title_frame = Colors(11, 3);
+  picture.Text(5, 28, "\xDB" + std::string(25, '\xDF') + "\xDB", title_frame)
+      .Text(6, 28, "\xDB", title_frame)
+      .Text(6, 29, " EGA Color Demonstration ", Colors(12, 3))
+      .Text(6, 54, "\xDB", title_frame)
+      .Text(7, 28, "\xDB" + std::string(25, '\xDC') + "\xDB", title_frame);
+
+  const AttributeByte panel = Colors(10, 7);
+  picture.Outline(10, 29, 20, 53, 219, panel).Fill(11, 30, 19, 52, ' ', panel);
+
+  const std::vector<Button> buttons = {
+      {12, "F1", "   Instructions"}, {14, "F2", "   View Colors"}, {16, "F3", "   Print List"}, {18, "ESC", "  Quit"}};
+  for (const Button& button : buttons) {
+    const int bar = 33 + static_cast<int>(button.key.size());
+    picture.Text(button.row, 31, "\xDC", Colors(8, 7))
+        .Text(button.row, 32, "\xB3", Colors(9, 1))
+        .Text(button.row, 33, button.key, Colors(14, 1))
+        .Text(button.row, bar, "\xB3", Colors(9, 1))
+        .Text(button.row, bar + 1, button.label, Colors(1, 7))
+        .Fill(button.row + 1, 31, button.row + 1, bar - 1, 223, Colors(8, 7));
+  }
+  return picture;
+}
+
+void ExpectMenu(const Console& console) {
+  EXPECT_EQ(console.mode(), ScreenMode::kText);
+  EXPECT_EQ(console.rows(), 25);
+  EXPECT_EQ(console.palette.entries(), kMenuPalette);
+  EXPECT_EQ(MenuPicture().Differences(console), "");
+  EXPECT_EQ(console.colors.foreground, 8);
+  EXPECT_EQ(console.colors.background, 7);
+  EXPECT_EQ(console.screen.cursor_row(), 20);
+  EXPECT_EQ(console.screen.cursor_column(), 1);
+}
+
+TEST(MainMenu, EveryCellPaletteAndColours) {
+  ScriptedRun run;
+  int probes = 0;
+  run.Probe([&](const Console& console) {
+       ++probes;
+       ExpectMenu(console);
+       EXPECT_TRUE(MatchesGolden(console, "main_menu"));
+     })
+      .Script("key Esc");
+  EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
+  EXPECT_EQ(probes, 1);
+}
+
+// Key sequences that go from the menu into another screen and back. Each row
+// must bring the menu back exactly as it was first drawn. The instructions
+// and the colour list get their rows once those screens take keys.
+struct Visit {
+  const char* name;
+  const char* keys;
+};
+
+const std::vector<Visit> kVisits = {
+    {"colour sampler, left at once", "key F2\nkey Enter\nkey Esc"},
+    {"colour sampler after stepping both colours", "key F2\ntext \"abc\"\nkey Enter\nkey Up x5\nkey Left x3\nkey Esc"},
+    {"colour sampler twice", "key F2\nkey Enter\nkey Esc\nkey F2\ntext \"x\"\nkey Enter\nkey Down\nkey Esc"},
+};
+
+TEST(MainMenu, SamePictureAfterReturningFromEveryScreen) {
+  for (const Visit& visit : kVisits) {
+    SCOPED_TRACE(visit.name);
+    ScriptedRun run;
+    int probes = 0;
+    run.Script(visit.keys)
+        .Probe([&](const Console& console) {
+          ++probes;
+          ExpectMenu(console);
+        })
+        .Script("key Esc");
+    EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
+    EXPECT_EQ(probes, 1);
+  }
+}
+
+TEST(MainMenu, RedrawnInFullFromTheGraphicsModeWith43Rows) {
+  ConsoleFixture fixture;
+  SetScreenMode(9);
+  SetTextSize(80, 43);
+  SetColors(12, 36);
+  SetPaletteEntry(7, 3);
+  DrawMainMenu();
+  ExpectMenu(fixture.console());
+}
+
+}  // namespace
+}  // namespace ega::testing

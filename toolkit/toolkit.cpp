@@ -1,1 +1,0 @@
-#include "toolkit/toolkit.h"
