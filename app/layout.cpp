@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "toolkit/wait_for_key.h"
 
 namespace ega {
 
@@ -15,9 +16,7 @@ void ErrorBeep() { Sound(50, 2); }
 
 PageKey WaitForPageKey() {
   for (;;) {
-    KeyString key;
-    while ((key = PollKey()).empty()) {
-    }
+    const KeyString key = PollUntilKey();
     if (key == keys::kSpaceKey) return PageKey::kGoOn;
     if (key == keys::kEscKey) return PageKey::kLeave;
     ErrorBeep();

@@ -3,6 +3,7 @@
 #include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
+#include "toolkit/wait_for_key.h"
 
 namespace ega {
 namespace {
@@ -19,13 +20,6 @@ constexpr MenuChoice kMenuChoices[] = {
     {keys::kScanF3, &PrintColorList},
 };
 
-KeyString WaitForKey() {
-  KeyString key;
-  while ((key = PollKey()).empty()) {
-  }
-  return key;
-}
-
 // The screen a key chooses; nothing for a key the menu refuses.
 void (*ScreenFor(const KeyString& key))() {
   if (!key.extended()) return nullptr;
@@ -39,7 +33,7 @@ void (*ScreenFor(const KeyString& key))() {
 void RunMenuOnce() {
   DrawMainMenu();
   for (;;) {
-    const KeyString key = WaitForKey();
+    const KeyString key = PollUntilKey();
     if (key == keys::kEscKey) ShowClosingScreen();
     if (void (*screen)() = ScreenFor(key)) {
       screen();
