@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,20 @@ struct ProgramRun {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A format added to the program but not to its documentation is a format
+// nobody finds.
+TEST(ColorsOption, HelpAndManualNameEveryFormat) {
+  const std::filesystem::path manual =
+      std::filesystem::path(EGACOLORS_TEST_DATA).parent_path() / ".." / "docs" / "egacolors.1";
+  const std::string page = ReadFile(manual);
+  ASSERT_FALSE(page.empty()) << manual;
+  const std::string formats = page.substr(page.find(".SH COLOUR FORMATS"));
+  for (std::string_view name : ExportFormatNames()) {
+    EXPECT_NE(formats.find(".TP\n.B " + std::string(name) + "\n"), std::string::npos) << name << " in the manual";
+    EXPECT_TRUE(std::regex_search(HelpText(), std::regex("\\b" + std::string(name) + "\\b"))) << name << " in --help";
+  }
 }
 
 // Runs the program with `args`; standard output goes to `stdout_path` when
