@@ -36,7 +36,9 @@ ExportedColor ExportColor(Attribute attribute, ColorNumber number) {
 ExportedColors CollectColors(ColorSet set) {
   ExportedColors colors{set, {}};
   if (set == ColorSet::kDefaultPalette) {
-    for (Attribute a = 0; a < kAttributeCount; ++a) colors.entries.push_back(ExportColor(a, Palette::kDefaultEntries[a]));
+    for (Attribute a = 0; a < kAttributeCount; ++a) {
+      colors.entries.push_back(ExportColor(a, Palette::kDefaultEntries[a]));
+    }
   } else {
     for (ColorNumber n = 0; n < kColorCount; ++n) colors.entries.push_back(ExportColor(0, n));
   }
@@ -47,6 +49,13 @@ ExportedColors CollectColors(ColorSet set) {
 std::string HexDigits(Rgb rgb) {
   char text[7];
   std::snprintf(text, sizeof text, "%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+  return text;
+}
+
+// "#ffaa00", as style sheets and most tools write a colour.
+std::string HexColor(Rgb rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
   return text;
 }
 
@@ -80,7 +89,7 @@ void WriteTable(const ExportedColors& colors, std::ostream& out) {
   out << "number  rgbRGB  hex      name\n";
   for (const ExportedColor& color : colors.entries) {
     if (colors.by_attribute()) out << RightAligned(color.attribute, 9) << "  ";
-    out << RightAligned(color.number, 6) << "  " << BitLetters(color.number) << "  #" << HexDigits(color.rgb) << "  "
+    out << RightAligned(color.number, 6) << "  " << BitLetters(color.number) << "  " << HexColor(color.rgb) << "  "
         << color.name << '\n';
   }
 }
@@ -117,7 +126,7 @@ void WriteCssProperties(const ExportedColors& colors, std::ostream& out) {
     out << "  --ega-";
     if (colors.by_attribute()) out << "attribute-" << color.attribute;
     else out << color.number;
-    out << '-' << CssWord(color.name) << ": #" << HexDigits(color.rgb) << ";\n";
+    out << '-' << CssWord(color.name) << ": " << HexColor(color.rgb) << ";\n";
   }
   out << "}\n";
 }
@@ -133,7 +142,7 @@ void WriteJson(const ExportedColors& colors, std::ostream& out) {
     object["number"] = color.number;
     object["name"] = color.name;
     object["rgb"] = {color.rgb.red, color.rgb.green, color.rgb.blue};
-    object["hex"] = "#" + HexDigits(color.rgb);
+    object["hex"] = HexColor(color.rgb);
     out << "  " << object.dump() << (i + 1 < colors.entries.size() ? ",\n" : "\n");
   }
   out << "]\n";

@@ -25,8 +25,8 @@ struct ReadColor {
   std::optional<int> attribute = {};
   std::optional<int> number = {};
   Rgb rgb = {};
-  std::optional<std::string> name = {};
-  std::optional<std::string> css_word = {};  // the name as a CSS property spells it
+  std::string name = {};
+  std::string css_word = {};  // the name as a CSS property spells it
 };
 
 // The colour number's RGB worked out from its bits: each component is
@@ -194,12 +194,15 @@ std::vector<ReadColor> ReadJson(const std::string& text, ColorSet set) {
   return colors;
 }
 
-using Reader = std::function<std::vector<ReadColor>(const std::string&, ColorSet)>;
+struct FormatReader {
+  std::function<std::vector<ReadColor>(const std::string&, ColorSet)> read;
+  bool has_names;  // the colour names as the program shows them
+};
 
-const std::map<std::string, Reader>& Readers() {
-  static const std::map<std::string, Reader> readers = {
-      {"table", ReadTable}, {"gpl", ReadGimpPalette}, {"pal", ReadJascPalette},
-      {"hex", ReadHexList}, {"css", ReadCss},         {"json", ReadJson},
+const std::map<std::string, FormatReader>& Readers() {
+  static const std::map<std::string, FormatReader> readers = {
+      {"table", {ReadTable, true}}, {"gpl", {ReadGimpPalette, true}}, {"pal", {ReadJascPalette, false}},
+      {"hex", {ReadHexList, false}}, {"css", {ReadCss, false}},       {"json", {ReadJson, true}},
   };
   return readers;
 }
@@ -229,7 +232,8 @@ std::vector<std::pair<int, ColorNumber>> ExpectedColors(ColorSet set) {
 
 void ExpectReadBackMatches(const std::string& format, ColorSet set) {
   FillColorNames();
-  const std::vector<ReadColor> colors = Readers().at(format)(Export(format, set), set);
+  const FormatReader& reader = Readers().at(format);
+  const std::vector<ReadColor> colors = reader.read(Export(format, set), set);
   const auto expected = ExpectedColors(set);
   ASSERT_EQ(colors.size(), expected.size()) << format;
   for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -238,8 +242,8 @@ void ExpectReadBackMatches(const std::string& format, ColorSet set) {
     EXPECT_EQ(colors[i].rgb, RuleRgb(number));
     if (colors[i].number) { EXPECT_EQ(*colors[i].number, number); }
     if (colors[i].attribute) { EXPECT_EQ(*colors[i].attribute, attribute); }
-    if (colors[i].name) { EXPECT_EQ(*colors[i].name, UnpaddedName(number)); }
-    if (colors[i].css_word) { EXPECT_EQ(*colors[i].css_word, CssWordOf(UnpaddedName(number))); }
+    if (reader.has_names) { EXPECT_EQ(colors[i].name, UnpaddedName(number)); }
+    if (!colors[i].css_word.empty()) { EXPECT_EQ(colors[i].css_word, CssWordOf(UnpaddedName(number))); }
   }
 }
 
