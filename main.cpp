@@ -1,8 +1,10 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
 #include <cstdio>
+#include <iostream>
 #include <variant>
 
+#include "app/palette_export.h"
 #include "app/screens.h"
 #include "console/console_state.h"
 #include "hosts/command_line.h"
@@ -16,6 +18,23 @@
 namespace {
 
 constexpr int kUsageStatus = 2;
+constexpr int kOutputFailedStatus = 1;
+
+// --colors: the colours on standard output; no host, no window, no sound.
+int PrintColors(const ega::CommandLine& line) {
+  const std::string format = line.colors_format.value_or(std::string(ega::kDefaultExportFormat));
+  const ega::ColorSet set = line.default_palette ? ega::ColorSet::kDefaultPalette : ega::ColorSet::kAllColors;
+  if (!ega::WritePaletteExport(format, set, std::cout)) {
+    std::fprintf(stderr, "egacolors: unknown colour format \"%s\" (valid: %s, default)\n",
+                 format.c_str(), ega::ExportFormatList().c_str());
+    return kUsageStatus;
+  }
+  if (!std::cout.flush()) {
+    std::fprintf(stderr, "egacolors: could not write the colours to standard output\n");
+    return kOutputFailedStatus;
+  }
+  return 0;
+}
 
 int RunHeadless(const ega::CommandLine& line) {
   std::vector<ega::ScriptCommand> script;
@@ -50,6 +69,7 @@ int main(int argc, char** argv) {
     std::printf("egacolors %s\n", EGACOLORS_VERSION);
     return 0;
   }
+  if (line.colors) return PrintColors(line);
   if (line.headless) return RunHeadless(line);
   std::fprintf(stderr, "egacolors: this build has no window yet; run with --headless --script FILE\n");
   return kUsageStatus;

@@ -28,13 +28,38 @@ constexpr FlagOption kFlagOptions[] = {
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
+    {"--default-palette", &CommandLine::default_palette},
 };
+
+// "--colors", "--colors FORMAT" or "--colors=FORMAT". The FORMAT is optional,
+// so a following word is taken only if it is not itself an option. The word
+// "default" chooses the default palette in the default format.
+bool ParseColorsOption(int argc, const char* const* argv, int& i, CommandLine& line) {
+  constexpr std::string_view kName = "--colors";
+  const std::string_view arg = argv[i];
+  std::optional<std::string> format;
+  if (arg == kName) {
+    if (i + 1 < argc && argv[i + 1][0] != '-') format = argv[++i];
+  } else if (arg.starts_with(kName) && arg[kName.size()] == '=') {
+    format = std::string(arg.substr(kName.size() + 1));
+  } else {
+    return false;
+  }
+  line.colors = true;
+  if (format == "default") {
+    line.default_palette = true;
+  } else if (format) {
+    line.colors_format = format;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
+    if (ParseColorsOption(argc, argv, i, line)) continue;
     const std::string_view arg = argv[i];
     bool known = false;
     for (const FlagOption& flag : kFlagOptions) {
@@ -56,7 +81,8 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     }
     if (!known) return UsageError{"unknown option \"" + std::string(arg) + "\" (try --help)"};
   }
-  if (line.help || line.version) return line;
+  if (line.default_palette) line.colors = true;
+  if (line.help || line.version || line.colors) return line;
   if (line.headless && line.script.empty()) return UsageError{"--headless needs --script FILE"};
   return line;
 }
@@ -72,9 +98,15 @@ std::string HelpText() {
          "  --no-ega              behave as on an adapter without EGA\n"
          "  -h, --help            show this help and exit\n"
          "      --version         show the version and exit\n"
+         "  --colors [FORMAT]     print the 64 colours and exit: FORMAT is table (the\n"
+         "                        default), gpl, pal, hex, css or json; \"default\" gives\n"
+         "                        the table of the default palette\n"
+         "  --default-palette     print the 16 attributes of the default palette instead\n"
+         "                        of the 64 colours (in the FORMAT given to --colors)\n"
          "\n"
-         "Exit status: 0 when the program ended itself, 1 for a fatal console error,\n"
-         "2 for a usage error or a bad script line, 3 when the script ran out of keys.\n";
+         "Exit status: 0 when the program ended itself, 1 for a fatal console error or\n"
+         "output that could not be written, 2 for a usage error or a bad script line,\n"
+         "3 when the script ran out of keys.\n";
 }
 
 }  // namespace ega

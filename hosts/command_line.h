@@ -1,6 +1,7 @@
 // The program's command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -12,6 +13,9 @@ struct CommandLine {
   std::string dump_on_exit;  // a JSON dump however the program ends
   std::string snap_on_exit;  // a PNG snapshot however the program ends
   bool no_ega = false;       // behave as an adapter without EGA
+  bool colors = false;       // print the colours and exit: --colors or --default-palette
+  std::optional<std::string> colors_format;  // the FORMAT given to --colors, if any
+  bool default_palette = false;  // the default palette's 16 attributes, not all 64 colours
   bool help = false;
   bool version = false;
 };
