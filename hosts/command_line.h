@@ -12,6 +12,7 @@ struct CommandLine {
   std::string dump_on_exit;  // a JSON dump however the program ends
   std::string snap_on_exit;  // a PNG snapshot however the program ends
   bool no_ega = false;       // behave as an adapter without EGA
+  std::string printer;       // --printer DEST; empty: EGACOLORS_PRINTER, else the host's default
   bool help = false;
   bool version = false;
 };
