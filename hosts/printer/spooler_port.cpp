@@ -71,7 +71,8 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
 }
 
 // lp reads its input only once the spooler has accepted the job; one that
-// ends first has refused it.
+// fails first has refused it. One that read the byte and ended well has
+// printed it as a job of its own.
 PrinterPort::Status SpoolerPort::AwaitAcceptance() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
@@ -79,8 +80,11 @@ PrinterPort::Status SpoolerPort::AwaitAcceptance() {
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.start_timeout_seconds));
   for (;;) {
     if (std::optional<int> status = WaitForChild(child_, 0.0)) {
+      const bool taken = *status == 0 && UnreadBytes(pipe_) == 0;
       child_ = -1;
       CloseInput();
+      idle_.Reset();
+      if (taken) return Status::kReady;
       problems_.Report("lp refused the print job: it " + DescribeWaitStatus(*status));
       return Status::kNotReady;
     }
