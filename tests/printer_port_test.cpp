@@ -18,7 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console/console.h"
+#include "console/console_state.h"
 #include "hosts/command_line.h"
+#include "hosts/headless/headless_host.h"
 #include "hosts/printer/device_port.h"
 #include "hosts/printer/printer_destination.h"
 #include "hosts/printer/spooler_port.h"
@@ -382,6 +385,28 @@ TEST(PrinterChoice, NoDestinationMeansAPrinterThatIsNeverReady) {
   EXPECT_EQ(port->Write('A'), Status::kNotReady);
   EXPECT_EQ(problems.lines, std::vector<std::string>{
                                 "none is set; choose one with --printer DEST or EGACOLORS_PRINTER"});
+}
+
+// ---- The console's side --------------------------------------------------
+
+// Takes every byte and records when the console said it was idle.
+class IdleRecordingPort : public PrinterPort {
+ public:
+  Status Write(std::uint8_t) override { return Status::kReady; }
+  void Idle(double now_seconds) override { idle_at.push_back(now_seconds); }
+  std::vector<double> idle_at;
+};
+
+TEST(PrinterPort, EveryPollOfTheKeyboardTellsThePortTheHostsTime) {
+  IdleRecordingPort port;
+  HeadlessOptions options;
+  options.printer = &port;
+  HeadlessHost host(ParseScript("wait 2\nkey x", "test"), options);
+  ScopedConsole console(host);
+  PollKey();
+  Delay(3.0);
+  PollKey();
+  EXPECT_EQ(port.idle_at, (std::vector<double>{0.0, 3.0}));
 }
 
 // ---- The program with a real printer ----------------------------------
