@@ -192,14 +192,14 @@ TEST(DevicePort, ReportsEachProblemOnceUntilThePrinterWorksAgain) {
 
 // ---- The spooler ------------------------------------------------------
 
-// PATH set to `folder` (then the system's folders, for sh and cat) for the
-// object's lifetime.
+// PATH set to `folder` alone for the object's lifetime, so that no lp of the
+// system is found; the stubs name the tools they use in full.
 class ScopedPath {
  public:
   explicit ScopedPath(const fs::path& folder) {
     const char* old = std::getenv("PATH");
     old_ = old != nullptr ? old : "";
-    setenv("PATH", (folder.string() + ":/usr/bin:/bin").c_str(), 1);
+    setenv("PATH", folder.c_str(), 1);
   }
   ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
   ScopedPath(const ScopedPath&) = delete;
@@ -239,7 +239,7 @@ SpoolerPortOptions QuickSpooler(ProblemSink sink = {}) {
       .busy_timeout_seconds = 0.1, .start_timeout_seconds = 0.5, .idle_seconds = 2.0, .problems = std::move(sink)};
 }
 
-const std::string kRecordingStub = R"(printf '%s\n' "$@" > "$JOBS/args.$$"; cat > "$JOBS/job.$$")";
+const std::string kRecordingStub = R"(printf '%s\n' "$@" > "$JOBS/args.$$"; /bin/cat > "$JOBS/job.$$")";
 
 TEST(SpoolerPort, HandsTheJobToLpWithItsQueue) {
   struct Case {
@@ -279,8 +279,8 @@ TEST(SpoolerPort, NoLpOrAJobItRefusesIsNotReady) {
   };
   const Case cases[] = {
       {"missing", "", "cannot run lp: No such file or directory"},
-      {"refusing", "exit 1", "lp refused the print job: it exited with status 1"},
-      {"hanging", R"(echo $$ > "$JOBS/job.pid"; exec sleep 30)", "lp did not take the print job in time"},
+      {"refusing", "exit 1", "lp refused the print job (it exited with status 1)"},
+      {"hanging", R"(echo $$ > "$JOBS/job.pid"; exec /bin/sleep 30)", "lp did not take the print job in time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,7 +303,7 @@ TEST(SpoolerPort, NoLpOrAJobItRefusesIsNotReady) {
 }
 
 TEST(SpoolerPort, AnLpThatStopsReadingMidJobIsNotReadyAndTheNextTryStartsAJob) {
-  StubSpooler lp(R"(head -c 3 > "$JOBS/job.$$")");
+  StubSpooler lp(R"(/usr/bin/head -c 3 > "$JOBS/job.$$")");
   SpoolerPort port("", QuickSpooler());
   EXPECT_EQ(Send(port, std::string(1 << 17, 'x')), Status::kNotReady);
   EXPECT_EQ(port.Write('y'), Status::kReady);

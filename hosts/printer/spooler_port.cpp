@@ -18,6 +18,14 @@ constexpr std::string_view kForbiddenInQueueNames = "/\\#'\"";
 // At the end of the program lp is given this long to hand the last job over.
 constexpr double kCloseWaitSeconds = 10.0;
 
+// How long lp that stopped reading may take to end and say why.
+constexpr double kExitWaitSeconds = 1.0;
+constexpr const char* kRefused = "lp refused the print job";
+
+std::string WithHowLpEnded(const std::string& problem, int wait_status) {
+  return problem + " (it " + DescribeWaitStatus(wait_status) + ")";
+}
+
 // Bytes written to the pipe that the reader has not read yet; 0 when that
 // cannot be told.
 int UnreadBytes(int fd) {
@@ -48,7 +56,8 @@ PrinterPort::Status SpoolerPort::Write(std::uint8_t byte) {
     idle_.Output();
     return Status::kReady;
   }
-  FailJob(error == EPIPE ? "lp stopped reading the print job" : std::string("writing to lp: ") + std::strerror(error));
+  FailJob(error == EPIPE ? "lp stopped reading the print job" : std::string("writing to lp: ") + std::strerror(error),
+          kExitWaitSeconds);
   return Status::kNotReady;
 }
 
@@ -62,9 +71,8 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
   }
   child_ = spawned.child.pid;
   pipe_ = spawned.child.input;
-  const int error = WriteByte(pipe_, first_byte, options_.busy_timeout_seconds);
-  if (error != 0) {
-    FailJob("lp did not take the print job");
+  if (WriteByte(pipe_, first_byte, options_.busy_timeout_seconds) != 0) {
+    FailJob(kRefused, kExitWaitSeconds);
     return Status::kNotReady;
   }
   return AwaitAcceptance();
@@ -85,7 +93,7 @@ PrinterPort::Status SpoolerPort::AwaitAcceptance() {
       CloseInput();
       idle_.Reset();
       if (taken) return Status::kReady;
-      problems_.Report("lp refused the print job: it " + DescribeWaitStatus(*status));
+      problems_.Report(WithHowLpEnded(kRefused, *status));
       return Status::kNotReady;
     }
     if (UnreadBytes(pipe_) == 0) {
@@ -94,20 +102,20 @@ PrinterPort::Status SpoolerPort::AwaitAcceptance() {
       return Status::kReady;
     }
     if (Clock::now() >= deadline) {
-      FailJob("lp did not take the print job in time");
+      FailJob("lp did not take the print job in time", 0.0);
       return Status::kNotReady;
     }
     PauseBriefly();
   }
 }
 
-void SpoolerPort::FailJob(const std::string& problem) {
+void SpoolerPort::FailJob(const std::string& problem, double wait_seconds) {
   CloseInput();
-  const std::optional<int> status = WaitForChild(child_, 0.0);
+  const std::optional<int> status = WaitForChild(child_, wait_seconds);
   if (!status) StopChild(child_);
   child_ = -1;
   idle_.Reset();
-  problems_.Report(status ? problem + ": lp " + DescribeWaitStatus(*status) : problem);
+  problems_.Report(status ? WithHowLpEnded(problem, *status) : problem);
 }
 
 void SpoolerPort::EndJob() {
@@ -121,7 +129,7 @@ void SpoolerPort::ReapFinished(double wait_seconds) {
   std::erase_if(finishing_, [&](pid_t pid) {
     const std::optional<int> status = WaitForChild(pid, wait_seconds);
     if (!status) return false;
-    if (*status != 0) problems_.Report("lp did not print the job: it " + DescribeWaitStatus(*status));
+    if (*status != 0) problems_.Report(WithHowLpEnded("lp did not print the job", *status));
     return true;
   });
 }

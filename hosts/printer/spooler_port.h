@@ -53,8 +53,9 @@ class SpoolerPort : public PrinterPort {
  private:
   Status StartJob(std::uint8_t first_byte);
   Status AwaitAcceptance();
-  // The job cannot go on: lp is stopped, and `problem` reported.
-  void FailJob(const std::string& problem);
+  // The job cannot go on: lp is given `wait_seconds` to end by itself, else
+  // stopped, and `problem` is reported with how lp ended.
+  void FailJob(const std::string& problem, double wait_seconds);
   // The job is complete: lp sees the end of its input and submits it.
   void EndJob();
   // Collects the lp commands of ended jobs that have finished, waiting up
