@@ -10,6 +10,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Packages the build and the tests need.
 PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
            libgtest-dev libgmock-dev libbenchmark-dev fonts-pc
+# Installed when possible, for the test against a real CUPS queue (which
+# skips itself without them); their absence stops nothing.
+OPTIONAL_PACKAGES = cups-daemon cups-client
 
 .PHONY: run test build deps clean
 
@@ -34,6 +37,14 @@ deps:
 	  else \
 	    echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
+	fi
+	@optional=""; for p in $(OPTIONAL_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || optional="$$optional $$p"; \
+	done; \
+	if [ -n "$$optional" ] && [ "$$(id -u)" = 0 ]; then \
+	  echo "Installing if possible:$$optional"; \
+	  (apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$optional) \
+	    || echo "Could not install$$optional; the CUPS queue test will be skipped"; \
 	fi
 
 clean:

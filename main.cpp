@@ -1,7 +1,9 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <variant>
 
 #include "app/palette_export.h"
@@ -10,6 +12,7 @@
 #include "hosts/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/script.h"
+#include "hosts/printer/printer_destination.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
@@ -44,7 +47,17 @@ int RunHeadless(const ega::CommandLine& line) {
     std::fprintf(stderr, "egacolors: %s\n", error.what());
     return kUsageStatus;
   }
-  ega::HeadlessHost host(std::move(script), {.dump_on_exit = line.dump_on_exit, .snap_on_exit = line.snap_on_exit});
+  const ega::PrinterChoice printer = ega::ChoosePrinter(line.printer, std::getenv(ega::kPrinterEnvironmentVariable));
+  if (!printer.error.empty()) {
+    std::fprintf(stderr, "egacolors: %s\n", printer.error.c_str());
+    return kUsageStatus;
+  }
+  // Headless, the simulated printer stands in unless a real one was chosen.
+  const std::unique_ptr<ega::PrinterPort> port =
+      printer.destination ? ega::MakePrinterPort(printer.destination, ega::StandardErrorSink()) : nullptr;
+  ega::HeadlessHost host(std::move(script), {.dump_on_exit = line.dump_on_exit,
+                                             .snap_on_exit = line.snap_on_exit,
+                                             .printer = port.get()});
   const ega::ProgramResult result =
       ega::RunConsoleProgram(host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
   if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());

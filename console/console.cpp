@@ -234,7 +234,9 @@ void PrintUsing(ToPrinter, std::string_view format, std::initializer_list<UsingI
 KeyString PollKey() {
   return RunStatement([&] {
     Console& c = CurrentConsole();
-    c.host().PollEvents(c, c.keys);
+    Host& host = c.host();
+    host.PollEvents(c, c.keys);
+    host.Printer().Idle(host.NowSeconds());
     return c.keys.Pop();
   });
 }

@@ -28,6 +28,9 @@ class PrinterPort {
   virtual ~PrinterPort() = default;
   // Sends one byte. Anything but kReady means it was not taken.
   virtual Status Write(std::uint8_t byte) = 0;
+  // Called at every poll of the keyboard with the host's clock, so that a
+  // port can end a print job once no output has come for a while.
+  virtual void Idle(double now_seconds) { (void)now_seconds; }
   // The program is ending: finish any job in progress.
   virtual void Close() {}
 };

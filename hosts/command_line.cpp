@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "hosts/printer/printer_destination.h"
+
 namespace ega {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--script", &CommandLine::script},
     {"--dump-on-exit", &CommandLine::dump_on_exit},
     {"--snap-on-exit", &CommandLine::snap_on_exit},
+    {"--printer", &CommandLine::printer},
 };
 
 struct FlagOption {
@@ -70,11 +73,12 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     }
     for (const ValueOption& option : kValueOptions) {
       if (arg == option.name) {
-        if (i + 1 >= argc) return UsageError{std::string(option.name) + " needs a value"};
+        if (i + 1 >= argc || *argv[i + 1] == '\0') return UsageError{std::string(option.name) + " needs a value"};
         line.*option.field = argv[++i];
         known = true;
       } else if (arg.size() > option.name.size() && arg.substr(0, option.name.size()) == option.name &&
                  arg[option.name.size()] == '=') {
+        if (arg.size() == option.name.size() + 1) return UsageError{std::string(option.name) + " needs a value"};
         line.*option.field = std::string(arg.substr(option.name.size() + 1));
         known = true;
       }
@@ -83,6 +87,10 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
   }
   if (line.default_palette) line.colors = true;
   if (line.help || line.version || line.colors) return line;
+  if (!line.printer.empty()) {
+    const auto destination = ParsePrinterDestination(line.printer);
+    if (const auto* error = std::get_if<std::string>(&destination)) return UsageError{"--printer: " + *error};
+  }
   if (line.headless && line.script.empty()) return UsageError{"--headless needs --script FILE"};
   return line;
 }
@@ -96,6 +104,9 @@ std::string HelpText() {
          "  --dump-on-exit FILE   write the console's state as JSON when the program ends\n"
          "  --snap-on-exit FILE   write the last picture as a PNG when the program ends\n"
          "  --no-ega              behave as on an adapter without EGA\n"
+         "  --printer DEST        print to DEST: a device or file path, lp (the system\n"
+         "                        spooler) or lp:QUEUE; default: $EGACOLORS_PRINTER, else\n"
+         "                        no printer (headless: a simulated one)\n"
          "  -h, --help            show this help and exit\n"
          "      --version         show the version and exit\n"
          "  --colors [FORMAT]     print the 64 colours and exit: FORMAT is table (the\n"

@@ -16,6 +16,7 @@ struct CommandLine {
   bool colors = false;       // print the colours and exit: --colors or --default-palette
   std::optional<std::string> colors_format;  // the FORMAT given to --colors, if any
   bool default_palette = false;  // the default palette's 16 attributes, not all 64 colours
+  std::string printer;       // --printer DEST; empty: EGACOLORS_PRINTER, else the host's default
   bool help = false;
   bool version = false;
 };

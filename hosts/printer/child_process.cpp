@@ -1,0 +1,98 @@
+#include "hosts/printer/child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+#include "hosts/printer/byte_write.h"
+
+namespace ega {
+namespace {
+
+// Owns the spawn attributes so that every way out destroys them.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+
+  SpawnSetup(int input_read_end) {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input_read_end, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_init(&attributes);
+    // The child gets an empty signal mask and the ordinary SIGPIPE, whatever
+    // this process does with them.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+}  // namespace
+
+SpawnResult SpawnWithInput(const std::vector<std::string>& argv) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return {errno, {}};
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int error = 0;
+  {
+    SpawnSetup setup(ends[0]);
+    error = posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+  }
+  close(ends[0]);
+  if (error == 0 && fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) error = errno;
+  if (error != 0) {
+    close(ends[1]);
+    if (pid > 0) StopChild(pid);
+    return {error, {}};
+  }
+  return {0, {pid, ends[1]}};
+}
+
+std::optional<int> WaitForChild(pid_t pid, double timeout_seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout_seconds));
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return 0;
+    if (Clock::now() >= deadline) return std::nullopt;
+    PauseBriefly();
+  }
+}
+
+void StopChild(pid_t pid) {
+  kill(pid, SIGTERM);
+  if (WaitForChild(pid, 1.0)) return;
+  kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string DescribeWaitStatus(int status) {
+  if (WIFSIGNALED(status)) return "was ended by signal " + std::to_string(WTERMSIG(status));
+  return "exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace ega

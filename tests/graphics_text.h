@@ -1,0 +1,82 @@
+// Reading text back out of the graphics mode's pixels: each cell is matched
+// against the character generator's glyphs, so that a test can state what a
+// row says and in which attribute.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/console_state.h"
+#include "console/font.h"
+
+namespace ega::testing {
+
+// What a graphics-mode text cell shows: the code whose glyph its pixels
+// form, and the one attribute of those pixels (0 for a blank cell).
+struct GraphicsCell {
+  std::uint8_t code = ' ';
+  Attribute attribute = 0;
+};
+
+// Nothing when the cell holds pixels of more than one non-zero attribute, a
+// pattern that is no glyph, or background that is not attribute 0.
+inline std::optional<GraphicsCell> ReadGraphicsCell(const Console& console, int row, int column) {
+  const int height = console.screen.cell_height();
+  const int x0 = (column - 1) * kGlyphWidth;
+  const int y0 = (row - 1) * height;
+  GraphicsCell cell;
+  std::uint8_t bits[kTallCellHeight] = {};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      const Attribute a = console.plane.at(x0 + x, y0 + y);
+      if (a == 0) continue;
+      if (cell.attribute != 0 && a != cell.attribute) return std::nullopt;
+      cell.attribute = a;
+      bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
+    }
+  }
+  const auto matches = [&](int code) {
+    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(code), height);
+    for (int y = 0; y < height; ++y) {
+      if (glyph[y] != bits[y]) return false;
+    }
+    return true;
+  };
+  // Printable codes first, so that a glyph that two codes share reads as
+  // the one a screen prints.
+  for (int i = 0; i < 256; ++i) {
+    const int code = (i + ' ') % 256;
+    if (matches(code)) {
+      cell.code = static_cast<std::uint8_t>(code);
+      return cell;
+    }
+  }
+  return std::nullopt;
+}
+
+// The characters of a graphics-mode row; '?' where a cell is no glyph.
+inline std::string GraphicsRowText(const Console& console, int row, int first = 1, int last = kColumns) {
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    const std::optional<GraphicsCell> cell = ReadGraphicsCell(console, row, column);
+    text.push_back(cell ? static_cast<char>(cell->code) : '?');
+  }
+  return text;
+}
+
+// The attribute of every glyph pixel in columns first to last of a row, or
+// nothing when they differ or the row has none.
+inline std::optional<Attribute> GraphicsRowAttribute(const Console& console, int row, int first = 1,
+                                                     int last = kColumns) {
+  std::optional<Attribute> found;
+  for (int column = first; column <= last; ++column) {
+    const std::optional<GraphicsCell> cell = ReadGraphicsCell(console, row, column);
+    if (!cell) return std::nullopt;
+    if (cell->attribute == 0) continue;
+    if (found && *found != cell->attribute) return std::nullopt;
+    found = cell->attribute;
+  }
+  return found;
+}
+
+}  // namespace ega::testing

@@ -1,0 +1,465 @@
+// The real printer ports against real kernel objects (/dev/full, FIFOs, a
+// pseudo-terminal, files), the spooler port against a stub lp written here,
+// and how --printer and EGACOLORS_PRINTER choose among them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "hosts/command_line.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/printer/device_port.h"
+#include "hosts/printer/printer_destination.h"
+#include "hosts/printer/spooler_port.h"
+
+namespace ega {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = PrinterPort::Status;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "egacolors-printer-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Sends `text` and returns the status of the first byte not taken.
+Status Send(PrinterPort& port, std::string_view text) {
+  for (char c : text) {
+    const Status status = port.Write(static_cast<std::uint8_t>(c));
+    if (status != Status::kReady) return status;
+  }
+  return Status::kReady;
+}
+
+// Collects what a port reports on standard error.
+struct Problems {
+  std::vector<std::string> lines;
+  ProblemSink Sink() {
+    return [this](const std::string& line) { lines.push_back(line); };
+  }
+};
+
+DevicePortOptions QuickDevice(ProblemSink sink = {}) {
+  return DevicePortOptions{.busy_timeout_seconds = 0.1, .idle_seconds = 2.0, .problems = std::move(sink)};
+}
+
+// ---- Devices and files ------------------------------------------------
+
+TEST(DevicePort, KernelObjectsReportTheirPrinterConditions) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"/dev/full", Status::kOutOfPaper},
+      // A FIFO that nobody reads is a printer that is not there.
+      {(dir / "fifo").string(), Status::kNotReady},
+      {(dir / "no-such-folder" / "out.txt").string(), Status::kNotReady},
+      {dir.path().string(), Status::kNotReady},
+  };
+  for (const Case& c : cases) {
+    DevicePort port(c.path, QuickDevice());
+    EXPECT_EQ(port.Write('A'), c.expected) << c.path;
+    EXPECT_EQ(port.Write('A'), c.expected) << c.path << ", again";
+  }
+  EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+}
+
+TEST(DevicePort, AppendsExactlyTheBytesToAFileAndCreatesAMissingOne) {
+  TempDir dir;
+  WriteFile(dir / "old.txt", "before\r\n");
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+  for (const char* name : {"old.txt", "new.txt"}) {
+    DevicePort port((dir / name).string(), QuickDevice());
+    EXPECT_EQ(Send(port, every_byte), Status::kReady);
+    port.Close();
+  }
+  EXPECT_EQ(ReadFile(dir / "old.txt"), "before\r\n" + every_byte);
+  EXPECT_EQ(ReadFile(dir / "new.txt"), every_byte);
+}
+
+TEST(DevicePort, CreatesNothingUnderDev) {
+  TempDir dir;
+  const fs::path missing = "/dev/egacolors-test-missing-lp";
+  ASSERT_FALSE(fs::exists(missing));
+  // A dangling link elsewhere that points into /dev must not create it either.
+  fs::create_symlink(missing, dir / "link");
+  for (const fs::path& path : {missing, dir / "link", fs::path("/dev/../dev/egacolors-test-missing-lp")}) {
+    DevicePort port(path.string(), QuickDevice());
+    EXPECT_EQ(port.Write('A'), Status::kNotReady) << path;
+  }
+  const bool created = fs::exists(missing);
+  if (created) fs::remove(missing);
+  EXPECT_FALSE(created);
+}
+
+TEST(DevicePort, AFifoThatStopsReadingIsNotReadyAndOneThatClosesFails) {
+  TempDir dir;
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  DevicePort port(fifo, QuickDevice());
+  // The pipe fills up and stays full for longer than the busy timeout.
+  EXPECT_EQ(Send(port, std::string(1 << 20, 'x')), Status::kNotReady);
+  char drained[4096];
+  while (read(reader, drained, sizeof drained) > 0) {
+  }
+  EXPECT_EQ(port.Write('y'), Status::kReady);
+  close(reader);
+  // The reader went away: EPIPE, and the process lives on.
+  EXPECT_EQ(port.Write('z'), Status::kOtherFailure);
+  // Opened again: no reader now.
+  EXPECT_EQ(port.Write('z'), Status::kNotReady);
+}
+
+TEST(DevicePort, ATerminalThatHungUpIsAWriteFault) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  DevicePort port(ptsname(master), QuickDevice());
+  ASSERT_EQ(port.Write('A'), Status::kReady);
+  close(master);
+  EXPECT_EQ(port.Write('B'), Status::kWriteFault);
+}
+
+TEST(DevicePort, ClosesWhenIdleSoThatTheNextJobOpensAnew) {
+  TempDir dir;
+  const fs::path file = dir / "out.txt";
+  DevicePort port(file.string(), QuickDevice());
+  EXPECT_EQ(Send(port, "one"), Status::kReady);
+  port.Idle(10.0);
+  port.Idle(11.5);
+  fs::remove(file);  // still open: the next bytes would go to the removed file
+  EXPECT_EQ(Send(port, "two"), Status::kReady);
+  port.Idle(12.0);
+  port.Idle(14.0);
+  fs::remove(file);  // closed after two idle seconds
+  EXPECT_EQ(Send(port, "three"), Status::kReady);
+  port.Close();
+  EXPECT_EQ(ReadFile(file), "three");
+}
+
+TEST(DevicePort, ReportsEachProblemOnceUntilThePrinterWorksAgain) {
+  Problems problems;
+  DevicePort port("/dev/full", QuickDevice(problems.Sink()));
+  EXPECT_EQ(port.Write('A'), Status::kOutOfPaper);
+  EXPECT_EQ(port.Write('A'), Status::kOutOfPaper);
+  EXPECT_EQ(problems.lines, std::vector<std::string>{"/dev/full: No space left on device"});
+}
+
+// ---- The spooler ------------------------------------------------------
+
+// PATH set to `folder` alone for the object's lifetime, so that no lp of the
+// system is found; the stubs name the tools they use in full.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const fs::path& folder) {
+    const char* old = std::getenv("PATH");
+    old_ = old != nullptr ? old : "";
+    setenv("PATH", folder.c_str(), 1);
+  }
+  ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
+  ScopedPath(const ScopedPath&) = delete;
+  ScopedPath& operator=(const ScopedPath&) = delete;
+
+ private:
+  std::string old_;
+};
+
+// A stub lp on PATH: `body` is a shell script in which $JOBS names a folder
+// for what it records.
+class StubSpooler {
+ public:
+  explicit StubSpooler(const std::string& body) : path_((fs::create_directory(dir_ / "bin"), dir_ / "bin")) {
+    const fs::path lp = dir_ / "bin" / "lp";
+    WriteFile(lp, "#!/bin/sh\nJOBS='" + dir_.path().string() + "'\n" + body + "\n");
+    fs::permissions(lp, fs::perms::owner_all);
+  }
+  const TempDir& dir() const { return dir_; }
+
+  // The contents of every job.* file the stub wrote, in no given order.
+  std::multiset<std::string> Jobs(const std::string& prefix = "job.") const {
+    std::multiset<std::string> jobs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+      if (entry.path().filename().string().starts_with(prefix)) jobs.insert(ReadFile(entry.path()));
+    }
+    return jobs;
+  }
+
+ private:
+  TempDir dir_;
+  ScopedPath path_;
+};
+
+SpoolerPortOptions QuickSpooler(ProblemSink sink = {}) {
+  return SpoolerPortOptions{
+      .busy_timeout_seconds = 0.1, .start_timeout_seconds = 0.5, .idle_seconds = 2.0, .problems = std::move(sink)};
+}
+
+const std::string kRecordingStub = R"(printf '%s\n' "$@" > "$JOBS/args.$$"; /bin/cat > "$JOBS/job.$$")";
+
+TEST(SpoolerPort, HandsTheJobToLpWithItsQueue) {
+  struct Case {
+    std::string queue;
+    std::string arguments;
+  };
+  const Case cases[] = {{"office-2", "-s\n-t\nEGA Colors\n-d\noffice-2\n"}, {"", "-s\n-t\nEGA Colors\n"}};
+  for (const Case& c : cases) {
+    StubSpooler lp(kRecordingStub);
+    SpoolerPort port(c.queue, QuickSpooler());
+    EXPECT_EQ(Send(port, "EGA\r\n\x01\xff"), Status::kReady);
+    port.Close();
+    EXPECT_EQ(lp.Jobs(), std::multiset<std::string>{"EGA\r\n\x01\xff"}) << c.queue;
+    EXPECT_EQ(lp.Jobs("args."), std::multiset<std::string>{c.arguments}) << c.queue;
+  }
+}
+
+TEST(SpoolerPort, AJobEndsAfterTwoIdleSeconds) {
+  StubSpooler lp(kRecordingStub);
+  SpoolerPort port("", QuickSpooler());
+  EXPECT_EQ(Send(port, "one "), Status::kReady);
+  port.Idle(100.0);
+  port.Idle(101.9);
+  EXPECT_EQ(Send(port, "line"), Status::kReady);
+  port.Idle(102.0);
+  port.Idle(104.0);
+  EXPECT_EQ(Send(port, "two"), Status::kReady);
+  port.Close();
+  EXPECT_EQ(lp.Jobs(), (std::multiset<std::string>{"one line", "two"}));
+}
+
+TEST(SpoolerPort, NoLpOrAJobItRefusesIsNotReady) {
+  struct Case {
+    const char* name;
+    std::string stub;  // empty: no lp on PATH at all
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"missing", "", "cannot run lp: No such file or directory"},
+      {"refusing", "exit 1", "lp refused the print job (it exited with status 1)"},
+      {"hanging", R"(echo $$ > "$JOBS/job.pid"; exec /bin/sleep 30)", "lp did not take the print job in time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir empty;
+    std::optional<ScopedPath> no_lp;
+    std::optional<StubSpooler> lp;
+    if (c.stub.empty()) no_lp.emplace(empty.path());
+    else lp.emplace(c.stub);
+    Problems problems;
+    SpoolerPort port("", QuickSpooler(problems.Sink()));
+    EXPECT_EQ(port.Write('A'), Status::kNotReady);
+    ASSERT_FALSE(problems.lines.empty());
+    EXPECT_EQ(problems.lines.front(), c.problem);
+    if (lp && !lp->Jobs("job.pid").empty()) {
+      // The lp that did not answer was stopped.
+      const pid_t pid = std::stoi(*lp->Jobs("job.pid").begin());
+      EXPECT_EQ(kill(pid, 0), -1);
+    }
+  }
+}
+
+TEST(SpoolerPort, AnLpThatStopsReadingMidJobIsNotReadyAndTheNextTryStartsAJob) {
+  StubSpooler lp(R"(/usr/bin/head -c 3 > "$JOBS/job.$$")");
+  SpoolerPort port("", QuickSpooler());
+  EXPECT_EQ(Send(port, std::string(1 << 17, 'x')), Status::kNotReady);
+  EXPECT_EQ(port.Write('y'), Status::kReady);
+  port.Close();
+  EXPECT_EQ(lp.Jobs(), (std::multiset<std::string>{"xxx", "y"}));
+}
+
+TEST(SpoolerPort, QueueNamesHoldOnlyWhatAQueueNameMay) {
+  for (const std::string& good : std::vector<std::string>{"office", "Office_2", "laser-3.floor@west", std::string(127, 'q')}) {
+    EXPECT_TRUE(SpoolerPort::IsValidQueueName(good)) << good;
+  }
+  for (const std::string& bad : std::vector<std::string>{"", "two words", "a/b", "a\\b", "a#b", "it's", "\"q\"", "-d", "tab\there",
+                                "\x7f", "caf\xc3\xa9", std::string(128, 'q')}) {
+    EXPECT_FALSE(SpoolerPort::IsValidQueueName(bad)) << bad;
+  }
+}
+
+// ---- Choosing a printer ------------------------------------------------
+
+TEST(PrinterChoice, TheOptionWinsOverTheEnvironment) {
+  using Kind = PrinterDestination::Kind;
+  struct Case {
+    std::string option;
+    const char* environment;
+    std::optional<PrinterDestination> destination;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", nullptr, std::nullopt, ""},
+      {"", "", std::nullopt, ""},
+      {"lp", nullptr, PrinterDestination{Kind::kSpooler, ""}, ""},
+      {"lp:office", "/dev/usb/lp0", PrinterDestination{Kind::kSpooler, "office"}, ""},
+      {"", "/dev/usb/lp0", PrinterDestination{Kind::kDevice, "/dev/usb/lp0"}, ""},
+      {"out.txt", "lp", PrinterDestination{Kind::kDevice, "out.txt"}, ""},
+      {"./lp", nullptr, PrinterDestination{Kind::kDevice, "./lp"}, ""},
+      {"", "lp:bad name", std::nullopt,
+       "EGACOLORS_PRINTER: \"bad name\" is not a print queue name (1 to 127 characters, no blanks, / \\ # or "
+       "quotes, not starting with -)"},
+      {"lp:", nullptr, std::nullopt,
+       "--printer: \"\" is not a print queue name (1 to 127 characters, no blanks, / \\ # or quotes, not "
+       "starting with -)"},
+  };
+  for (const Case& c : cases) {
+    const PrinterChoice choice = ChoosePrinter(c.option, c.environment);
+    EXPECT_EQ(choice.destination, c.destination) << c.option;
+    EXPECT_EQ(choice.error, c.error) << c.option;
+  }
+}
+
+TEST(PrinterChoice, CommandLineChecksTheDestination) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"egacolors", "--printer", "/dev/usb/lp0"}, ""},
+      {{"egacolors", "--printer=lp:office"}, ""},
+      {{"egacolors", "--printer", "lp:-x"}, "--printer: \"-x\" is not a print queue name"},
+      {{"egacolors", "--printer", ""}, "--printer needs a value"},
+      {{"egacolors", "--printer="}, "--printer needs a value"},
+      {{"egacolors", "--printer"}, "--printer needs a value"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseCommandLine(static_cast<int>(c.args.size()), c.args.data());
+    if (c.error.empty()) {
+      ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed)) << c.args.back();
+      EXPECT_FALSE(std::get<CommandLine>(parsed).printer.empty());
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.args.back();
+      EXPECT_TRUE(std::get<UsageError>(parsed).message.starts_with(c.error)) << std::get<UsageError>(parsed).message;
+    }
+  }
+}
+
+TEST(PrinterChoice, NoDestinationMeansAPrinterThatIsNeverReady) {
+  Problems problems;
+  const std::unique_ptr<PrinterPort> port = MakePrinterPort(std::nullopt, problems.Sink());
+  EXPECT_EQ(port->Write('A'), Status::kNotReady);
+  EXPECT_EQ(port->Write('A'), Status::kNotReady);
+  EXPECT_EQ(problems.lines, std::vector<std::string>{
+                                "none is set; choose one with --printer DEST or EGACOLORS_PRINTER"});
+}
+
+// ---- The console's side --------------------------------------------------
+
+// Takes every byte and records when the console said it was idle.
+class IdleRecordingPort : public PrinterPort {
+ public:
+  Status Write(std::uint8_t) override { return Status::kReady; }
+  void Idle(double now_seconds) override { idle_at.push_back(now_seconds); }
+  std::vector<double> idle_at;
+};
+
+TEST(PrinterPort, EveryPollOfTheKeyboardTellsThePortTheHostsTime) {
+  IdleRecordingPort port;
+  HeadlessOptions options;
+  options.printer = &port;
+  HeadlessHost host(ParseScript("wait 2\nkey x", "test"), options);
+  ScopedConsole console(host);
+  PollKey();
+  Delay(3.0);
+  PollKey();
+  EXPECT_EQ(port.idle_at, (std::vector<double>{0.0, 3.0}));
+}
+
+// ---- The program with a real printer ----------------------------------
+
+// Runs the program headless on `script` with `arguments` added; `environment`
+// goes in front of the command. Returns the exit status.
+int RunProgram(const TempDir& dir, const std::string& script, const std::string& arguments,
+               const std::string& environment = "") {
+  WriteFile(dir / "script.txt", script);
+  const std::string command = environment + " '" EGACOLORS_BINARY "' --headless --script '" +
+                              (dir / "script.txt").string() + "' " + arguments + " 2>'" +
+                              (dir / "stderr.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// F3 and space print the list; the first key is for the title screen.
+const std::string kPrintTheList = "key x\nkey F3\nkey Space\nkey Esc\n";
+
+TEST(PrinterOption, TheListGoesToTheFileThatTheOptionOrTheEnvironmentNames) {
+  for (const bool by_option : {true, false}) {
+    SCOPED_TRACE(by_option ? "--printer" : "EGACOLORS_PRINTER");
+    TempDir dir;
+    const std::string out = "'" + (dir / "out.txt").string() + "'";
+    const int status = by_option ? RunProgram(dir, kPrintTheList, "--printer " + out, "EGACOLORS_PRINTER=lp")
+                                 : RunProgram(dir, kPrintTheList, "", "EGACOLORS_PRINTER=" + out);
+    EXPECT_EQ(status, 0) << ReadFile(dir / "stderr.txt");
+    const std::string printed = ReadFile(dir / "out.txt");
+    EXPECT_EQ(printed.substr(0, 44), std::string(32, ' ') + "EGA Colors\r\n");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = printed.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(lines, 35u);
+    EXPECT_EQ(printed.substr(printed.size() - 2), "\r\n");
+  }
+}
+
+TEST(PrinterOption, APrinterWithoutPaperShowsTheRecoveryAndEscGoesOn) {
+  TempDir dir;
+  const int status = RunProgram(dir, kPrintTheList + "key Esc\n",
+                                "--printer /dev/full --dump-on-exit '" + (dir / "dump.json").string() + "'");
+  EXPECT_EQ(status, 0);
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir / "dump.json"));
+  const nlohmann::json alarm = nlohmann::json::parse("[500, 5.0]");
+  EXPECT_EQ(std::count(dump["tones"].begin(), dump["tones"].end(), alarm), 1);
+  EXPECT_EQ(dump["trap"]["target"], "printer");
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: /dev/full: No space left on device\n");
+}
+
+TEST(PrinterOption, ABadDestinationInTheEnvironmentIsAUsageError) {
+  TempDir dir;
+  EXPECT_EQ(RunProgram(dir, kPrintTheList, "", "EGACOLORS_PRINTER='lp:two words'"), 2);
+  EXPECT_TRUE(ReadFile(dir / "stderr.txt").starts_with("egacolors: EGACOLORS_PRINTER: \"two words\" is not"));
+}
+
+}  // namespace
+}  // namespace ega
