@@ -15,8 +15,6 @@
 namespace ega {
 namespace {
 
-constexpr std::string_view kFooter = "Press the space bar to continue, ESC to return to the main menu.";
-
 // Page 1, rows 4 to 22 from column 3: four paragraphs, each opening with
 // three blanks, every line but a paragraph's last justified to 76 columns by
 // doubling blanks.
@@ -154,7 +152,7 @@ void PrintCentred(int row, std::string_view text) {
 
 // The line end after the footer scrolls rows 1 to 24 up by one; they are
 // still blank, so the scroll does not show, and row 25 never moves.
-void PrintFooter() { PrintCentred(25, kFooter); }
+void PrintFooter() { PrintCentred(25, kPagingFooter); }
 
 void DrawInstructionPage() {
   ResetPalette();

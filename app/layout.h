@@ -1,11 +1,16 @@
 // Placing text on the 80-column line, and the key idiom of the paged screens.
 #pragma once
 
+#include <string_view>
+
 namespace ega {
 
 // The column at which a text of `length` stands centred: (80 - length) / 2
 // rounded to the nearest integer, a half going to the even neighbour.
 int CenterColumn(int length);
+
+// The footer of the instructions and both tutorials, centred on row 25.
+inline constexpr std::string_view kPagingFooter = "Press the space bar to continue, ESC to return to the main menu.";
 
 enum class PageKey { kGoOn, kLeave };
 

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "hosts/snapshot.h"
 #include "tests/cell_picture.h"
+#include "tests/pixel_picture.h"
 #include "tests/test_support.h"
 
 namespace ega::testing {
@@ -279,12 +280,19 @@ TEST(InstructionKeys, EscOnTheInstructionPageGoesBackToAFreshMenu) {
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
 }
 
-// The graphics tutorial is still a placeholder that returns at once, so what
-// shows is that space on the last step leads out through it and back to the
-// menu, which takes the next key.
+// Space on the last step opens the graphics tutorial on its first page; ESC
+// there leads out through the instructions to the menu, which takes the next key.
 TEST(InstructionKeys, SpaceOnTheLastStepGoesOnIntoTheGraphicsTutorialAndBackToTheMenu) {
   ScriptedRun run;
-  run.Script("text \"t\"\nkey F1\nkey Space x7").Probe(ExpectTheMenu).Script("key Esc");
+  run.Script("text \"t\"\nkey F1\nkey Space x7")
+      .Probe([](const Console& console) {
+        EXPECT_EQ(console.mode(), ScreenMode::kGraphics);
+        EXPECT_EQ(console.palette.entry(0), 40);
+        EXPECT_EQ(ReadCells(console, 2, 26, 53), "EGA Graphics Mode (SCREEN 9)");
+      })
+      .Script("key Esc")
+      .Probe(ExpectTheMenu)
+      .Script("key Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
 }
 
