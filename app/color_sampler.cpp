@@ -68,8 +68,6 @@ std::string HelpLine() {
          kLeftArrow + kRightArrow + " to adjust Foreground";
 }
 
-int Length(std::string_view text) { return static_cast<int>(text.size()); }
-
 struct Selection {
   ColorNumber background = 0;
   ColorNumber foreground = 0;
@@ -99,8 +97,8 @@ void ApplyStep(Selection& selection, std::uint8_t scan) {
 }
 
 void DrawTitle() {
-  DrawBox(3, CenterColumn(Length(kTitle) + 2), 2, Length(kTitle) + 2, 15, 0, 5, 0);
-  Locate(4, CenterColumn(Length(kTitle)));
+  DrawBox(3, CenterColumn(TextLength(kTitle) + 2), 2, TextLength(kTitle) + 2, 15, 0, 5, 0);
+  Locate(4, CenterColumn(TextLength(kTitle)));
   for (const TitleRun& run : kTitleRuns) {
     SetColors(run.foreground, run.background);
     PrintText(kTitle.substr(run.first, run.length), Ending::kNone);
@@ -121,7 +119,7 @@ void ShowSelection(const Selection& selection) {
 }
 
 void DrawSample(std::string_view sample) {
-  const int length = Length(sample);
+  const int length = TextLength(sample);
   SetColors(kSampleForeground, kSampleBackground);
   // The panel stands one column right of the exact centre.
   DrawBox(10, CenterColumn(length + 10), 10, length + 12, kSampleForeground, kSampleBackground, 5, 1);
@@ -132,10 +130,10 @@ void DrawSample(std::string_view sample) {
 void DrawHelp() {
   SetColors(15, 0);
   const std::string help = HelpLine();
-  Locate(1, CenterColumn(Length(help)));
+  Locate(1, CenterColumn(TextLength(help)));
   PrintText(help);
   constexpr std::string_view kQuit = "ESCape to Quit";
-  Locate(23, CenterColumn(Length(kQuit)));
+  Locate(23, CenterColumn(TextLength(kQuit)));
   PrintText(kQuit);
 }
 

@@ -135,22 +135,11 @@ constexpr std::array<PaletteStep, 5> kPaletteSteps = {{
     {42, 5, 19, "Color 5 is now Mint Green. This is done", "PALETTE 5, 19"},      // the triangle's inside
 }};
 
-int Length(std::string_view text) { return static_cast<int>(text.size()); }
-
-void PrintCentred(int row, std::string_view text) {
-  Locate(row, CenterColumn(Length(text)));
-  PrintText(text);
-}
-
 void PrintRowText(const RowText& line) {
   if (line.text.empty()) return;
-  Locate(line.row, line.column.value_or(CenterColumn(Length(line.text))));
+  Locate(line.row, line.column.value_or(CenterColumn(TextLength(line.text))));
   PrintText(line.text);
 }
-
-// The line end after the footer scrolls rows 1 to 24 up by one; they are
-// still blank, so the scroll does not show, and row 25 never moves.
-void PrintFooter() { PrintCentred(25, kPagingFooter); }
 
 void DrawBackgroundPage() {
   // Coming from the text mode, this clears the screen and resets the palette.

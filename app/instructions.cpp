@@ -143,17 +143,6 @@ constexpr std::array<Demonstration, 5> kDemonstrations = {{
 // Shown by every cell of the diagram.
 constexpr char kSmilingFace = 2;
 
-int Length(std::string_view text) { return static_cast<int>(text.size()); }
-
-void PrintCentred(int row, std::string_view text) {
-  Locate(row, CenterColumn(Length(text)));
-  PrintText(text);
-}
-
-// The line end after the footer scrolls rows 1 to 24 up by one; they are
-// still blank, so the scroll does not show, and row 25 never moves.
-void PrintFooter() { PrintCentred(25, kPagingFooter); }
-
 void DrawInstructionPage() {
   ResetPalette();
   SetPaletteEntry(1, 8);   // Dark Blue: inside the frame

@@ -12,6 +12,13 @@ int CenterColumn(int length) {
   return static_cast<int>(std::nearbyint(static_cast<double>(80 - length) / 2.0));
 }
 
+void PrintCentred(int row, std::string_view text) {
+  Locate(row, CenterColumn(TextLength(text)));
+  PrintText(text);
+}
+
+void PrintFooter() { PrintCentred(25, kPagingFooter); }
+
 void ErrorBeep() { Sound(50, 2); }
 
 PageKey WaitForPageKey() {

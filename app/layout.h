@@ -9,8 +9,18 @@ namespace ega {
 // rounded to the nearest integer, a half going to the even neighbour.
 int CenterColumn(int length);
 
+// A text's length as the screen's integer coordinates count it.
+inline int TextLength(std::string_view text) { return static_cast<int>(text.size()); }
+
+// Prints `text` centred on `row`, with a line end.
+void PrintCentred(int row, std::string_view text);
+
 // The footer of the instructions and both tutorials, centred on row 25.
 inline constexpr std::string_view kPagingFooter = "Press the space bar to continue, ESC to return to the main menu.";
+
+// The footer on row 25. Its line end scrolls rows 1 to 24 up by one; they
+// are still blank when it is printed, so the scroll does not show.
+void PrintFooter();
 
 enum class PageKey { kGoOn, kLeave };
 

@@ -46,8 +46,6 @@ constexpr std::array<MenuButton, 4> kButtons = {{
     {18, "ESC", "  Quit"},
 }};
 
-int Length(std::string_view text) { return static_cast<int>(text.size()); }
-
 }  // namespace
 
 void DrawMainMenu() {
@@ -59,12 +57,12 @@ void DrawMainMenu() {
   SetColors(6, 2);
   ClearScreen();
   DrawBox(3, 2, 19, 78, 13, 5, 5, 1);
-  DrawTitleBox(5, CenterColumn(Length(kTitle)), 11, 12, 3, kTitle, 5);
-  DrawBox(10, CenterColumn(Length(kTitle)) + 1, 10, 25, 10, 7, 5, 1);
+  DrawTitleBox(5, CenterColumn(TextLength(kTitle)), 11, 12, 3, kTitle, 5);
+  DrawBox(10, CenterColumn(TextLength(kTitle)) + 1, 10, 25, 10, 7, 5, 1);
 
   // The buttons line up one column right of where the first one, with its
   // key name padded by a blank on each side, would stand centred.
-  const int column = CenterColumn(Length(" F1 ") + Length(kButtons[0].label)) + 1;
+  const int column = CenterColumn(TextLength(" F1 ") + TextLength(kButtons[0].label)) + 1;
   for (const MenuButton& button : kButtons) {
     DrawKeyButton(button.row, column, 7, 1, 8, 14, 15, button.key, "", button.label);
   }
