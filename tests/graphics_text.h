@@ -3,6 +3,7 @@
 // row says and in which attribute.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,17 @@ struct GraphicsCell {
   std::uint8_t code = ' ';
   Attribute attribute = 0;
 };
+
+// The code whose glyph the bit rows of a cell form; printable codes first,
+// so that a glyph two codes share (the blank) reads as the one screens print.
+inline std::optional<std::uint8_t> MatchGlyph(const std::uint8_t* bits, int height) {
+  for (int i = 0; i < 256; ++i) {
+    const auto code = static_cast<std::uint8_t>((i + ' ') % 256);
+    const std::uint8_t* glyph = GlyphRows(code, height);
+    if (std::equal(glyph, glyph + height, bits)) return code;
+  }
+  return std::nullopt;
+}
 
 // Nothing when the cell holds pixels of more than one non-zero attribute, a
 // pattern that is no glyph, or background that is not attribute 0.
@@ -35,23 +47,33 @@ inline std::optional<GraphicsCell> ReadGraphicsCell(const Console& console, int 
       bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
     }
   }
-  const auto matches = [&](int code) {
-    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(code), height);
-    for (int y = 0; y < height; ++y) {
-      if (glyph[y] != bits[y]) return false;
-    }
-    return true;
-  };
-  // Printable codes first, so that a glyph that two codes share reads as
-  // the one a screen prints.
-  for (int i = 0; i < 256; ++i) {
-    const int code = (i + ' ') % 256;
-    if (matches(code)) {
-      cell.code = static_cast<std::uint8_t>(code);
-      return cell;
+  const std::optional<std::uint8_t> code = MatchGlyph(bits, height);
+  if (!code) return std::nullopt;
+  cell.code = *code;
+  return cell;
+}
+
+// The character whose glyph a cell shows, whatever the attributes of its
+// pixels; '?' when it shows no glyph.
+inline char ReadCell(const Console& console, int row, int column) {
+  const int height = console.screen.cell_height();
+  std::uint8_t bits[kTallCellHeight] = {};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      if (console.plane.at((column - 1) * kGlyphWidth + x, (row - 1) * height + y) != 0) {
+        bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
+      }
     }
   }
-  return std::nullopt;
+  const std::optional<std::uint8_t> code = MatchGlyph(bits, height);
+  return code ? static_cast<char>(*code) : '?';
+}
+
+// The characters of columns `first` to `last` of a row, whatever their colours.
+inline std::string ReadCells(const Console& console, int row, int first = 1, int last = kColumns) {
+  std::string text;
+  for (int column = first; column <= last; ++column) text.push_back(ReadCell(console, row, column));
+  return text;
 }
 
 // The characters of a graphics-mode row; '?' where a cell is no glyph.

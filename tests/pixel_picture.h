@@ -1,8 +1,8 @@
 // A graphics-mode screen as it should look, painted from texts (cell by cell,
 // with the adapter's glyphs, as printing paints them) and from shapes given
 // pixel by pixel, then compared with the console's pixel plane. In this mode
-// the text grid keeps no characters, so texts are also read back from the
-// pixels, by matching each cell against the glyphs.
+// the text grid keeps no characters; graphics_text.h reads texts back from
+// the pixels.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "console/console_state.h"
 #include "console/font.h"
+#include "tests/graphics_text.h"
 
 namespace ega::testing {
 
@@ -94,38 +95,5 @@ class PixelPicture {
   int cell_height_;
   std::vector<std::uint8_t> pixels_;
 };
-
-// The character whose glyph the cell at (row, column) shows, whatever its
-// foreground; '?' when it shows no glyph. A blank cell reads as a space.
-inline char ReadCell(const Console& console, int row, int column) {
-  const int height = console.screen.cell_height();
-  std::uint8_t bits[kTallCellHeight] = {};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      if (console.plane.at((column - 1) * kGlyphWidth + x, (row - 1) * height + y) != 0) {
-        bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
-      }
-    }
-  }
-  auto matches = [&](int code) {
-    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(code), height);
-    return std::equal(glyph, glyph + height, bits);
-  };
-  // Printable characters first, so that a blank cell is a space.
-  for (int code = 32; code < 256; ++code) {
-    if (matches(code)) return static_cast<char>(code);
-  }
-  for (int code = 0; code < 32; ++code) {
-    if (matches(code)) return static_cast<char>(code);
-  }
-  return '?';
-}
-
-// The characters of columns `first` to `last` of a row, read from the pixels.
-inline std::string ReadCells(const Console& console, int row, int first = 1, int last = kColumns) {
-  std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(ReadCell(console, row, column));
-  return text;
-}
 
 }  // namespace ega::testing
