@@ -50,6 +50,20 @@ void FloodFillWholeScreen(benchmark::State& state) {
 }
 BENCHMARK(FloodFillWholeScreen);
 
+// A large region whose rows never span the screen: the inside of a circle
+// cut off by the top and bottom edges, run by run.
+void FloodFillInsideLargeCircle(benchmark::State& state) {
+  GraphicsConsole screen;
+  PlotCircle(320, 175, 300, 15);
+  int paint = 1;
+  for (auto _ : state) {
+    FloodFill(320, 175, paint, 15);
+    paint ^= 3;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FloodFillInsideLargeCircle);
+
 void TutorialCircle(benchmark::State& state) {
   GraphicsConsole screen;
   for (auto _ : state) {
