@@ -1,26 +1,62 @@
 # The two set-up commands:
 #   make run    installs what is missing, builds, and starts egacolors
-#   make test   installs what is missing, builds, and runs every test
+#   make test   installs what is missing, builds, runs a short fuzz round and every test
+# And:
+#   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
+#   make bench  builds and runs the benchmarks
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line to run is printed and make stops.
 
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 10
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Packages the build and the tests need.
 PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev fonts-pc
+           libgtest-dev libgmock-dev libbenchmark-dev fonts-pc \
+           clang libclang-rt-14-dev
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean fuzz bench
 
 run: build
 	./$(BUILD)/egacolors
 
-test: build
+test: build fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Each target runs from its own corpus in the fuzz build (seeded from
+# fuzz/seeds/); a crash leaves its input in $(FUZZ_BUILD)/artifacts/ and
+# the run's log is shown.
+FUZZ_TARGETS = pen_commands drawing
+
+fuzz: deps
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DEGACOLORS_FUZZ=ON -DEGACOLORS_BUILD_TESTS=OFF -DEGACOLORS_WERROR=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
+	  dict=""; test -f fuzz/$$t.dict && dict="-dict=fuzz/$$t.dict"; \
+	  seeds=""; test -d fuzz/seeds/$$t && seeds="fuzz/seeds/$$t"; \
+	  if ./$(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict \
+	       -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $(FUZZ_BUILD)/corpus/$$t $$seeds \
+	       > $(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    echo "fuzz $$t: $$(grep '^Done' $(FUZZ_BUILD)/$$t.log), no failure"; \
+	  else \
+	    cat $(FUZZ_BUILD)/$$t.log; echo "fuzz $$t: FAILED"; exit 1; \
+	  fi; \
+	done
+
+# Benchmarks measure an optimised build of their own.
+bench: deps
+	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DEGACOLORS_BUILD_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench
+	./$(BENCH_BUILD)/bench/egacolors_bench
 
 build: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
@@ -48,4 +84,4 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

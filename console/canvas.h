@@ -44,6 +44,22 @@ class Canvas {
     assert(Contains(first_x, y) && Contains(last_x, y) && first_x <= last_x);
     std::memset(pixels_ + y * stride_ + first_x, attribute & 15, static_cast<std::size_t>(last_x - first_x + 1));
   }
+  // Whether each row starts in memory right where the row above ends, so
+  // that pixels can be filled on from the end of one row into the next.
+  bool rows_adjacent() const { return stride_ == width_; }
+  // `count` pixels in memory order from (x, y), going on into the rows
+  // below: only where rows_adjacent(), and inside the canvas.
+  void FillOnward(int x, int y, std::size_t count, Attribute attribute) {
+    assert(rows_adjacent() && Contains(x, y) && count > 0);
+    assert(static_cast<std::size_t>(y) * width_ + x + count <= static_cast<std::size_t>(width_) * height_);
+    std::memset(pixels_ + y * stride_ + x, attribute & 15, count);
+  }
+  // Rows first_y to last_y for reading as one block of bytes: only where
+  // rows_adjacent().
+  const std::uint8_t* RowBlock(int first_y, [[maybe_unused]] int last_y) const {
+    assert(rows_adjacent() && first_y >= 0 && first_y <= last_y && last_y < height_);
+    return pixels_ + first_y * stride_;
+  }
   // Row y for reading, width() bytes.
   const std::uint8_t* row(int y) const {
     assert(y >= 0 && y < height_);

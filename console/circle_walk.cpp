@@ -71,11 +71,12 @@ int AnglePosition(double radians, int radius) {
 }
 
 void DrawCircle(Canvas& canvas, const CircleShape& shape, Attribute attribute) {
+  const bool lines = shape.line_to_start || shape.line_to_end;
   ArcEnds ends(shape.arc);
   WalkCircle(shape.centre, shape.radius, shape.scale, [&](Point point, int position) {
     if (!shape.arc.Contains(position)) return;
     canvas.SetClipped(point.x, point.y, attribute);
-    ends.Note(point, position);
+    if (lines) ends.Note(point, position);
   });
   if (!ends.seen()) return;
   if (shape.line_to_start) DrawLine(canvas, shape.centre, ends.first(), attribute);

@@ -3,8 +3,9 @@
 // anything, when it cannot be carried out:
 //
 //   error 5  called in the text mode; an attribute outside 0 to 15; a
-//            negative (or not-a-number) radius, angle or aspect; an angle
-//            above 2 pi in size; a command text that does not read
+//            negative radius or aspect; a radius, angle or aspect that is
+//            not a number; an angle above 2 pi in size; a command text that
+//            does not read
 //   error 6  a coordinate outside the 16-bit range -32768 to 32767 (also
 //            a pen position a command text would reach); a radius that
 //            rounds to 32768 or more
