@@ -1,18 +1,26 @@
 // The graphics mode's drawing state: the last point, the pen of the command
-// language and its one-shot no-draw prefix. Entering the mode resets it.
+// language and its one-shot no-draw prefix. It lives as long as the mode:
+// entering the mode resets it.
 #pragma once
 
+#include "console/point.h"
 #include "console/types.h"
 
 namespace ega {
 
+// The pen attribute before any C command: lines follow the current
+// foreground, whatever it is when they are drawn.
+inline constexpr Attribute kPenFollowsForeground = -1;
+
 struct GraphicsState {
-  int last_x = kPixelWidth / 2;
-  int last_y = kPixelHeight / 2;
-  // The pen attribute of the command language; -1 until a C command sets
-  // it, and then the current foreground is used.
-  Attribute pen = -1;
-  // B: the next movement moves the pen without drawing.
+  // Where the last drawing operation left off, and where the command
+  // language draws from: its pen position. Starts at the screen's centre.
+  Point last_point{kPixelWidth / 2, kPixelHeight / 2};
+  // The command language's pen attribute, set by C.
+  Attribute pen = kPenFollowsForeground;
+  // Set by B and waiting for the next movement command, which moves the pen
+  // without drawing and cancels it; any other command leaves it waiting,
+  // even across calls, until that movement or a new entry into the mode.
   bool no_draw_prefix = false;
 
   void Reset() { *this = GraphicsState{}; }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
+#include "console/canvas.h"
 #include "console/types.h"
 
 namespace ega {
@@ -20,14 +22,21 @@ class PixelPlane {
   }
 
   // Callers keep (x, y) inside the plane.
-  Attribute at(int x, int y) const { return pixels_[y * kWidth + x]; }
+  Attribute at(int x, int y) const {
+    assert(Contains(x, y));
+    return pixels_[y * kWidth + x];
+  }
   void set(int x, int y, Attribute attribute) {
+    assert(Contains(x, y));
     pixels_[y * kWidth + x] = static_cast<std::uint8_t>(attribute & 15);
   }
   // Writes the pixel if it lies on the screen; drawing clips with this.
   void SetClipped(int x, int y, Attribute attribute) {
     if (Contains(x, y)) set(x, y, attribute);
   }
+
+  // The whole plane as the canvas that drawing writes through.
+  Canvas canvas() { return Canvas(pixels_.data(), kWidth, kHeight, kWidth); }
 
   const std::uint8_t* data() const { return pixels_.data(); }
   std::uint8_t* row(int y) { return pixels_.data() + y * kWidth; }
