@@ -58,14 +58,18 @@ void ExpectTitlePicture(const Console& console) {
   EXPECT_EQ(console.palette.entry(kInk), 63);
 
   int border_faults = 0;
+  int other_attributes = 0;
   for (int y = 0; y < kPixelHeight; ++y) {
     for (int x = 0; x < kPixelWidth; ++x) {
+      const Attribute pixel = console.plane.at(x, y);
       const int inset = Inset(x, y);
-      if (inset < 5 && console.plane.at(x, y) != kInk) ++border_faults;
-      if (inset == 5 && console.plane.at(x, y) != 0) ++border_faults;
+      if (inset < 5 && pixel != kInk) ++border_faults;
+      if (inset == 5 && pixel != 0) ++border_faults;
+      if (pixel != 0 && pixel != kInk) ++other_attributes;
     }
   }
   EXPECT_EQ(border_faults, 0) << "the border is five pixels of attribute 1, with nothing against its inside";
+  EXPECT_EQ(other_attributes, 0) << "everything is drawn in attribute 1";
 
   EXPECT_EQ(GraphicsRowText(console, 2, 32, 49), " Press any key... ");
   EXPECT_EQ(GraphicsRowText(console, 41, 22, 22), "e");
