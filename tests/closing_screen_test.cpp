@@ -66,7 +66,7 @@ TEST(ClosingScreen, NoticeFrameCursorColoursAndPaletteWhenTheProgramEnds) {
 
 TEST(ClosingScreen, EscInTheMenuEndsTheProgramWithStatusZero) {
   ScriptedRun run;
-  run.Script("key Esc");
+  run.Script("key Space\nkey Esc");
   const ProgramResult result = run.Run(&RunEgaColors);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.fatal_message, "");

@@ -81,7 +81,7 @@ CellPicture SamplerPicture(const std::string& sample, SampleFrames frames, Color
 // looks at the console while the sampler waits after them.
 ScriptedRun& IntoSampler(ScriptedRun& run, const std::string& entry, const std::string& keys,
                          std::function<void(const Console&)> probe) {
-  run.Script("key F2");
+  run.Script("key Space\nkey F2");
   if (!entry.empty()) run.Script("text \"" + entry + "\"");
   run.Script("key Enter");
   if (!keys.empty()) run.Script(keys);
@@ -121,7 +121,7 @@ TEST(ColorSampler, SampleFramedByTheLengthOfTheText) {
 TEST(ColorSampler, TextEntryOnRow8WithTheTitlePatchInWhite) {
   ScriptedRun run;
   int probes = 0;
-  run.Script("key F2\ntext \"abc\"\nkey Left x2\ntext \"X\"")
+  run.Script("key Space\nkey F2\ntext \"abc\"\nkey Left x2\ntext \"X\"")
       .Probe([&](const Console& console) {
         ++probes;
         EXPECT_EQ(RowText(console, 8, 3, 37), "Enter some text or your name: aXbc ");
@@ -211,7 +211,7 @@ TEST(ColorSampler, OtherKeys) {
 TEST(ColorSampler, EscLeavesForTheMenuAndTheNextVisitStartsAfresh) {
   ScriptedRun run;
   int probes = 0;
-  run.Script("key F2\ntext \"abc\"\nkey Enter\nkey Up x7\nkey Esc")
+  run.Script("key Space\nkey F2\ntext \"abc\"\nkey Enter\nkey Up x7\nkey Esc")
       .Probe([&](const Console& console) {
         ++probes;
         EXPECT_EQ(RowText(console, 6, 29, 53), " EGA Color Demonstration ");

@@ -53,7 +53,7 @@ class HeadlessBinary : public ::testing::Test {
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST_F(HeadlessBinary, EscInTheMenuEndsWithStatusZeroAndWritesTheExitFiles) {
-  const BinaryRun run = Egacolors("--headless --script " + WriteScript("# comment\n\nkey Esc\n") + " --dump-on-exit " +
+  const BinaryRun run = Egacolors("--headless --script " + WriteScript("# comment\n\nkey Space\nkey Esc\n") + " --dump-on-exit " +
                             Path("end.json") + " --snap-on-exit " + Path("end.png"));
   EXPECT_EQ(run.status, 0) << run.error_output;
   EXPECT_TRUE(fs::exists(Path("end.json")));
@@ -99,7 +99,7 @@ TEST_F(HeadlessBinary, ABadLineIsNamedByFileAndLine) {
 }
 
 TEST_F(HeadlessBinary, DumpHoldsTheConsoleState) {
-  const BinaryRun run = Egacolors("--headless --script " + WriteScript("key F4\ndump " + Path("d.json") + "\nkey Esc\n"));
+  const BinaryRun run = Egacolors("--headless --script " + WriteScript("key Space\nkey F4\ndump " + Path("d.json") + "\nkey Esc\n"));
   ASSERT_EQ(run.status, 0) << run.error_output;
   const nlohmann::json dump = nlohmann::json::parse(std::ifstream(Path("d.json")));
   EXPECT_EQ(dump["mode"], 0);
@@ -143,7 +143,7 @@ PngFacts ReadPng(const std::string& path) {
 }
 
 TEST_F(HeadlessBinary, SnapIsAnIndexedPngWithTheMonitorsShape) {
-  const BinaryRun run = Egacolors("--headless --script " + WriteScript("snap " + Path("s.png") + "\nkey Esc\n"));
+  const BinaryRun run = Egacolors("--headless --script " + WriteScript("snap " + Path("s.png") + "\nkey Space\nkey Esc\n"));
   ASSERT_EQ(run.status, 0) << run.error_output;
   const PngFacts facts = ReadPng(Path("s.png"));
   EXPECT_EQ(facts.width, 640u);

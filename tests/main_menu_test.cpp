@@ -67,7 +67,7 @@ void ExpectMenu(const Console& console) {
 TEST(MainMenu, EveryCellPaletteAndColours) {
   ScriptedRun run;
   int probes = 0;
-  run.Probe([&](const Console& console) {
+  run.Script("key Space").Probe([&](const Console& console) {
        ++probes;
        ExpectMenu(console);
        EXPECT_TRUE(MatchesGolden(console, "main_menu"));
@@ -96,7 +96,7 @@ TEST(MainMenu, SamePictureAfterReturningFromEveryScreen) {
     SCOPED_TRACE(visit.name);
     ScriptedRun run;
     int probes = 0;
-    run.Script(visit.keys)
+    run.Script("key Space").Script(visit.keys)
         .Probe([&](const Console& console) {
           ++probes;
           ExpectMenu(console);

@@ -39,7 +39,7 @@ TEST(ColorNames, AreNineteenCharactersAndAllDifferent) {
 TEST(MainMenuLoop, RefusedKeysBeepAndRedrawNothing) {
   std::uint64_t revision = 0;
   testing::ScriptedRun run;
-  run.Script("wait 1")
+  run.Script("key Space\nwait 1")
       .Probe([&](const Console& c) { revision = c.revision(); })
       .Script("key x\nkey Enter\nkey Up\nkey F4\nkey Shift+F1\nwait 1")
       .Probe([&](const Console& c) { EXPECT_EQ(c.revision(), revision); })
