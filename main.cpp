@@ -1,6 +1,8 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <variant>
 
 #include "app/screens.h"
@@ -8,6 +10,7 @@
 #include "hosts/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/script.h"
+#include "hosts/sdl/sdl_host.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
@@ -33,6 +36,42 @@ int RunHeadless(const ega::CommandLine& line) {
   return result.status;
 }
 
+// The script a window plays, if any: printer states act only on the
+// headless host's simulated printer, so a script that sets them is refused.
+std::optional<std::vector<ega::ScriptCommand>> LoadWindowScript(const std::string& path) {
+  if (path.empty()) return std::vector<ega::ScriptCommand>{};
+  try {
+    std::vector<ega::ScriptCommand> script = ega::LoadScript(path);
+    for (const ega::ScriptCommand& command : script) {
+      if (command.kind != ega::ScriptCommand::Kind::kPrinter) continue;
+      std::fprintf(stderr, "egacolors: %s:%d: printer lines need --headless\n", path.c_str(), command.line);
+      return std::nullopt;
+    }
+    return script;
+  } catch (const ega::ScriptError& error) {
+    std::fprintf(stderr, "egacolors: %s\n", error.what());
+    return std::nullopt;
+  }
+}
+
+int RunInWindow(const ega::CommandLine& line) {
+  std::optional<std::vector<ega::ScriptCommand>> script = LoadWindowScript(line.script);
+  if (!script) return kUsageStatus;
+  std::string error;
+  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(
+      {.script = std::move(*script), .dump_on_exit = line.dump_on_exit, .snap_on_exit = line.snap_on_exit}, error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+    return kUsageStatus;
+  }
+  const ega::ProgramResult result =
+      ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
+  if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
+  host->WaitForDismissal();
+  if (!host->file_error().empty()) return kUsageStatus;
+  return result.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +90,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line.headless) return RunHeadless(line);
-  std::fprintf(stderr, "egacolors: this build has no window yet; run with --headless --script FILE\n");
-  return kUsageStatus;
+  return RunInWindow(line);
 }

@@ -66,7 +66,8 @@ std::string HelpText() {
          "Shows the 64 colours of the EGA and how to use them.\n"
          "\n"
          "  --headless            run without a window or sound, on a virtual clock\n"
-         "  --script FILE         take the keys from FILE (required with --headless)\n"
+         "  --script FILE         take the keys from FILE (required with --headless;\n"
+         "                        in a window they come before the keyboard's)\n"
          "  --dump-on-exit FILE   write the console's state as JSON when the program ends\n"
          "  --snap-on-exit FILE   write the last picture as a PNG when the program ends\n"
          "  --no-ega              behave as on an adapter without EGA\n"
@@ -74,7 +75,8 @@ std::string HelpText() {
          "      --version         show the version and exit\n"
          "\n"
          "Exit status: 0 when the program ended itself, 1 for a fatal console error,\n"
-         "2 for a usage error or a bad script line, 3 when the script ran out of keys.\n";
+         "2 for a usage error, a bad script line or no display for the window,\n"
+         "3 when the script ran out of keys (--headless).\n";
 }
 
 }  // namespace ega
