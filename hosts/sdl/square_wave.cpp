@@ -11,7 +11,7 @@ void SquareWave::Queue(const Tone& tone) {
   // fold back to an unrelated audible pitch. Such tones, and frequency 0,
   // are rests of the same length.
   const bool playable = tone.frequency_hz > 0 && 2 * tone.frequency_hz < sample_rate_hz_;
-  queued.phase_step = playable ? static_cast<double>(tone.frequency_hz) / sample_rate_hz_ : 0.0;
+  queued.frequency_hz = playable ? tone.frequency_hz : 0;
   queue_.push_back(queued);
 }
 
@@ -20,8 +20,8 @@ void SquareWave::StartNextTone() {
   if (queue_.empty()) return;
   // After silence or a rest a tone starts on a fresh cycle; after a tone it
   // goes on from where that one stands.
-  const bool follows_tone = state_ != State::kSilent && current_.phase_step != 0.0;
-  if (!follows_tone) phase_ = 0.0;
+  const bool follows_tone = state_ != State::kSilent && current_.frequency_hz != 0;
+  if (!follows_tone) phase_ = 0;
   current_ = queue_.front();
   queue_.pop_front();
   samples_left_ = current_.samples;
@@ -29,25 +29,25 @@ void SquareWave::StartNextTone() {
 }
 
 bool SquareWave::AdvancePhase() {
-  const double before = phase_;
-  phase_ += current_.phase_step;
-  const bool crossed = (before < 0.5 && phase_ >= 0.5) || phase_ >= 1.0;
-  if (phase_ >= 1.0) phase_ -= 1.0;
-  return crossed;
+  const bool was_high = 2 * phase_ < sample_rate_hz_;
+  phase_ += current_.frequency_hz;
+  const bool wrapped = phase_ >= sample_rate_hz_;
+  if (wrapped) phase_ -= sample_rate_hz_;
+  return wrapped || (was_high && 2 * phase_ >= sample_rate_hz_);
 }
 
 std::int16_t SquareWave::NextSample() {
   if (state_ == State::kSounding && samples_left_ == 0) {
-    const bool audible = current_.phase_step != 0.0;
+    const bool audible = current_.frequency_hz != 0;
     state_ = audible && !at_half_cycle_edge_ ? State::kFinishingHalfCycle : State::kSilent;
   }
   if (state_ != State::kSounding) StartNextTone();
   if (state_ == State::kSilent) return 0;
-  if (current_.phase_step == 0.0) {
+  if (current_.frequency_hz == 0) {
     --samples_left_;
     return 0;
   }
-  const std::int16_t sample = phase_ < 0.5 ? amplitude_ : static_cast<std::int16_t>(-amplitude_);
+  const std::int16_t sample = 2 * phase_ < sample_rate_hz_ ? amplitude_ : static_cast<std::int16_t>(-amplitude_);
   at_half_cycle_edge_ = AdvancePhase();
   if (state_ == State::kSounding) {
     --samples_left_;

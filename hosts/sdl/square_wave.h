@@ -28,7 +28,7 @@ class SquareWave {
 
  private:
   struct QueuedTone {
-    double phase_step = 0.0;  // cycles per sample; 0 for a rest
+    int frequency_hz = 0;  // 0 for a rest
     std::int64_t samples = 0;
   };
 
@@ -53,10 +53,12 @@ class SquareWave {
   State state_ = State::kSilent;
   QueuedTone current_;
   std::int64_t samples_left_ = 0;
-  // Where the wave stands in its cycle, 0 to 1: high in the first half, low
-  // in the second. A tone that follows another goes on from the same point,
-  // so the change of pitch makes no extra edge.
-  double phase_ = 0.0;
+  // Where the wave stands in its cycle, in 1/sample_rate_hz_ of a cycle:
+  // high in the first half, low in the second. Whole numbers keep every
+  // half-wave exactly as long as the pitch gives. A tone that follows
+  // another goes on from the same point, so the change of pitch makes no
+  // extra edge.
+  std::int64_t phase_ = 0;
   // The last sample ended a half-cycle.
   bool at_half_cycle_edge_ = false;
 };

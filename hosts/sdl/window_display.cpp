@@ -12,7 +12,8 @@ namespace {
 // windows are shown nowhere.
 constexpr std::array<std::string_view, 2> kDriversWithoutScreen = {"offscreen", "dummy"};
 
-constexpr const char* kNoDisplay = "no display to open a window on; run with --headless --script FILE to do without one";
+constexpr const char* kNoDisplay = "no display to open a window on";
+constexpr const char* kHeadlessHint = "; run with --headless --script FILE to do without one";
 
 bool EnvSet(const char* name) {
   const char* value = std::getenv(name);
@@ -32,6 +33,9 @@ bool DrawsNowhere(const char* driver) {
 
 // Hints are set before the video subsystem starts, which reads them.
 void SetVideoHints() {
+  // With only an X display to go by, SDL need not try Wayland first, which
+  // complains on standard error when it finds none.
+  if (EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Sharp pixels whatever the user's environment asks for; the smooth pass
   // of the sharp scaler sets its own scale mode on its texture.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
@@ -45,13 +49,17 @@ void SetVideoHints() {
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, std::string& error) {
   SetVideoHints();
-  if (!DisplayServerKnown() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = kNoDisplay;
+  if (!DisplayServerKnown()) {
+    error = std::string(kNoDisplay) + kHeadlessHint;
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the display (") + SDL_GetError() + ")" + kHeadlessHint;
     return nullptr;
   }
   if (DrawsNowhere(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = kNoDisplay;
+    error = std::string(kNoDisplay) + kHeadlessHint;
     return nullptr;
   }
   SDL_Window* window =

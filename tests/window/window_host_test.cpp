@@ -83,8 +83,8 @@ class WindowTest : public ::testing::Test {
 
   void Start(const std::vector<std::string>& argv, EnvChanges extra = {}) {
     child_ = std::make_unique<ChildProcess>(argv, Env(std::move(extra)), Out(), Err());
-    std::optional<XWindow> found = FindWindow(x_, "^egacolors", kTimeoutSeconds);
-    ASSERT_TRUE(found.has_value()) << "no window appeared";
+    std::optional<XWindow> found = FindWindow(x_, *child_, kTimeoutSeconds);
+    ASSERT_TRUE(found.has_value()) << DescribeFailedStart(*child_, Err());
     window_ = *found;
   }
 
@@ -126,14 +126,14 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, KeysArriveAsTheAdaptersKeyStrings) {
+  ASSERT_TRUE(x_.AddKeysym("eacute"));
   StartProbe();
   // Reserved keys between the others: F11 twice (fullscreen and back) and
   // Ctrl+F12 (a screenshot) must not reach the program.
   ASSERT_TRUE(x_.Key({"F2", "a", "shift+z", "Return", "BackSpace", "Tab", "Escape", "Up", "Down", "Left", "Right",
                       "Home", "End", "Prior", "Next", "Insert", "Delete", "F1", "F10", "F11", "F11", "F12",
                       "shift+F1", "ctrl+F1", "alt+F10", "ctrl+F12", "ctrl+c", "KP_Home", "space"}));
-  ASSERT_TRUE(x_.Type("é"));
-  ASSERT_TRUE(x_.Key({"x"}));
+  ASSERT_TRUE(x_.Key({"eacute", "x"}));
   ASSERT_TRUE(WaitForLine(Out(), "key 120", kTimeoutSeconds));
   const std::vector<std::string> expected = {
       "key 0 60",  "key 97",    "key 90",    "key 13",    "key 8",     "key 9",     "key 27",    "key 0 72",

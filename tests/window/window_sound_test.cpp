@@ -120,8 +120,8 @@ class WindowSoundTest : public ::testing::Test {
 
   void Start(const std::vector<std::string>& argv) {
     child_ = std::make_unique<ChildProcess>(argv, Env(), Out(), dir_.File("stderr.txt"));
-    std::optional<XWindow> window = FindWindow(x_, "^egacolors", kTimeoutSeconds);
-    ASSERT_TRUE(window.has_value());
+    std::optional<XWindow> window = FindWindow(x_, *child_, kTimeoutSeconds);
+    ASSERT_TRUE(window.has_value()) << DescribeFailedStart(*child_, dir_.File("stderr.txt"));
     window_ = *window;
   }
 

@@ -187,6 +187,14 @@ bool WaitForLine(const std::string& path, const std::string& line, double timeou
       timeout_seconds);
 }
 
+std::string DescribeFailedStart(ChildProcess& child, const std::string& stderr_path) {
+  const std::optional<int> status = child.WaitForExit(0.0);
+  std::string text = status ? "no window; the program ended with status " + std::to_string(*status)
+                            : "no window; the program still runs";
+  for (const std::string& line : ReadLines(stderr_path)) text += "\n  " + line;
+  return text;
+}
+
 // ---- Xvfb ---------------------------------------------------------------------
 
 Xvfb::Xvfb(const TempDir& dir) {
@@ -194,9 +202,11 @@ Xvfb::Xvfb(const TempDir& dir) {
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return;
   const int log = OpenForWriting(dir.File("xvfb.log"));
   // -displayfd: the server picks a free display and writes its number once
-  // it accepts connections.
+  // it accepts connections. -noreset: without it the server starts afresh
+  // whenever its last client leaves, refusing connections meanwhile.
   pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0",
-                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp",
+                "-noreset"},
                {}, -1, log, pipe_fds[1]);
   if (log >= 0) close(log);
   close(pipe_fds[1]);
@@ -224,10 +234,6 @@ bool Xvfb::Key(const std::vector<std::string>& keys) const {
   std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};
   argv.insert(argv.end(), keys.begin(), keys.end());
   return RunTool(argv, Env()).status == 0;
-}
-
-bool Xvfb::Type(const std::string& text) const {
-  return RunTool({"xdotool", "type", "--delay", "30", text}, Env()).status == 0;
 }
 
 namespace {
@@ -259,6 +265,29 @@ Rgb Xvfb::Pixel(int x, int y) {
   // The 24-bit TrueColor visual: 0xRRGGBB.
   return Rgb{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
              static_cast<std::uint8_t>(pixel)};
+}
+
+bool Xvfb::AddKeysym(const std::string& name) {
+  Display* display = Connection();
+  const KeySym keysym = XStringToKeysym(name.c_str());
+  if (display == nullptr || keysym == NoSymbol) return false;
+  int min_keycode = 0;
+  int max_keycode = 0;
+  XDisplayKeycodes(display, &min_keycode, &max_keycode);
+  int per_keycode = 0;
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_keycode), max_keycode - min_keycode + 1, &per_keycode);
+  int spare = 0;
+  for (int keycode = max_keycode; keycode >= min_keycode && spare == 0; --keycode) {
+    bool empty = true;
+    for (int i = 0; i < per_keycode; ++i) empty = empty && map[(keycode - min_keycode) * per_keycode + i] == NoSymbol;
+    if (empty) spare = keycode;
+  }
+  XFree(map);
+  if (spare == 0) return false;
+  KeySym symbols[2] = {keysym, keysym};
+  XChangeKeyboardMapping(display, spare, 2, symbols, 1);
+  XSync(display, False);
+  return true;
 }
 
 void Xvfb::RequestClose(unsigned long window) {
@@ -300,18 +329,23 @@ std::optional<XWindow> Geometry(const Xvfb& x, unsigned long id) {
 
 }  // namespace
 
-std::optional<XWindow> FindWindow(const Xvfb& x, const std::string& title_pattern, double timeout_seconds) {
-  unsigned long id = 0;
+std::optional<XWindow> FindWindow(const Xvfb& x, const ChildProcess& owner, double timeout_seconds) {
+  std::optional<XWindow> window;
+  ToolResult last;
   WaitFor(
       [&] {
-        const ToolResult result = RunTool({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, x.Env());
-        id = result.status == 0 ? std::strtoul(result.output.c_str(), nullptr, 10) : 0;
-        return id != 0;
+        last = RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(owner.pid())}, x.Env(), 5.0);
+        const unsigned long id = last.status == 0 ? std::strtoul(last.output.c_str(), nullptr, 10) : 0;
+        if (id != 0) window = Geometry(x, id);
+        return window.has_value();
       },
       timeout_seconds);
-  if (id == 0) return std::nullopt;
-  RunTool({"xdotool", "windowfocus", "--sync", std::to_string(id)}, x.Env());
-  return Geometry(x, id);
+  if (!window) {
+    ADD_FAILURE() << "xdotool search --pid " << owner.pid() << ": status " << last.status << ", " << last.output;
+    return std::nullopt;
+  }
+  RunTool({"xdotool", "windowfocus", "--sync", std::to_string(window->id)}, x.Env());
+  return window;
 }
 
 std::string WindowTitle(const Xvfb& x, unsigned long window) {

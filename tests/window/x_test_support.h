@@ -51,6 +51,7 @@ class ChildProcess {
   std::optional<int> WaitForExit(double timeout_seconds);
   void Signal(int signal_number);
   bool running();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -68,6 +69,10 @@ ToolResult RunTool(const std::vector<std::string>& argv, const EnvChanges& env, 
 std::vector<std::string> ReadLines(const std::string& path);
 // Waits until `path` holds the line `line`.
 bool WaitForLine(const std::string& path, const std::string& line, double timeout_seconds);
+
+// Why a program's window did not come: whether it still runs, its exit
+// status and what it wrote to `stderr_path`.
+std::string DescribeFailedStart(ChildProcess& child, const std::string& stderr_path);
 
 // An X server of 24-bit colour on a free display, for one test.
 class Xvfb {
@@ -89,9 +94,12 @@ class Xvfb {
 
   // Types keys with xdotool into the focused window ("F2", "Return", ...).
   bool Key(const std::vector<std::string>& keys) const;
-  bool Type(const std::string& text) const;
   // The colour of the screen at (x, y) right now.
   Rgb Pixel(int x, int y);
+  // Puts the keysym `name` (such as "eacute") on a spare key of the
+  // server's keyboard, so that xdotool types it without remapping a key
+  // for the moment of the key press, which races with the program.
+  bool AddKeysym(const std::string& name);
   // Asks a window to close, as a window manager's close button does.
   void RequestClose(unsigned long window);
 
@@ -112,9 +120,9 @@ struct XWindow {
   int height = 0;
 };
 
-// Waits for a window whose title matches `title_pattern` (a regular
-// expression), gives it the keyboard focus and returns where it is.
-std::optional<XWindow> FindWindow(const Xvfb& x, const std::string& title_pattern, double timeout_seconds);
+// Waits for the window of `owner`, gives it the keyboard focus and returns
+// where it is.
+std::optional<XWindow> FindWindow(const Xvfb& x, const ChildProcess& owner, double timeout_seconds);
 // The window's title now.
 std::string WindowTitle(const Xvfb& x, unsigned long window);
 // Resizes the window and waits until it has the new size.
