@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Packages the build and the tests need.
 PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev fonts-pc
+           libgtest-dev libgmock-dev libbenchmark-dev fonts-pc \
+           libsdl2-dev libx11-dev xvfb xdotool
 
 .PHONY: run test build deps clean
 

@@ -140,7 +140,6 @@ void SdlHost::WaitUntil(double deadline_seconds, const Console& console, KeyBuff
 void SdlHost::ProgramEnded(int status, const Console& console) {
   WriteExitFiles(console);
   auto ended = std::make_unique<EndedPicture>();
-  ended->status = status;
   ended->blinks = console.mode() == ScreenMode::kText && (HasBlinkingCell(console) || console.screen.cursor_visible());
   for (int index = 0; index < 4; ++index) {
     const BlinkPhases phases{(index & 1) != 0, (index & 2) != 0};

@@ -58,8 +58,7 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
  private:
   // The program's last picture in each blink phase, kept after its console is gone.
   struct EndedPicture {
-    int status = 0;
-    bool blinks = false;       // text mode: cells and cursor may blink
+    bool blinks = false;          // the cells or the cursor blink
     std::array<Frame, 4> frames;  // by BlinkIndex
     Frame snapshot;
   };

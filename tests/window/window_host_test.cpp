@@ -69,7 +69,10 @@ class WindowTest : public ::testing::Test {
     env.emplace_back("XDG_CONFIG_HOME", dir_.File("config"));
     env.emplace_back("XDG_PICTURES_DIR", std::nullopt);
     env.emplace_back("SDL_AUDIODRIVER", "dummy");
-    env.insert(env.end(), extra.begin(), extra.end());
+    for (const auto& change : extra) {
+      std::erase_if(env, [&](const auto& earlier) { return earlier.first == change.first; });
+      env.push_back(change);
+    }
     return env;
   }
 
@@ -153,6 +156,40 @@ TEST_F(WindowTest, PaletteChangeRecoloursThePictureAtOnce) {
   ExpectPicture(recoloured);
 }
 
+TEST_F(WindowTest, BlinkingCellsAndTheCursorBlink) {
+  StartProbe();
+  struct Blinker {
+    const char* what;
+    int x, y;
+    Rgb on, off;
+    std::optional<int> steady_y;  // a point of the same cell that never blinks
+  };
+  // Row 12 is pixel rows 154 to 167; the cursor covers pixel rows 276 and
+  // 277 (scan lines 10 and 11 of row 20) of column 40 (pixels 312 to 319).
+  const Blinker blinkers[] = {
+      {"blinking cell", 64, 160, kYellow, kBlue, std::nullopt},
+      {"cursor", 315, 276, Rgb{170, 170, 170}, kBlue, 270},
+  };
+  for (const Blinker& b : blinkers) {
+    bool seen_on = false;
+    bool seen_off = false;
+    bool steady = true;
+    const auto [sx, sy] = ScreenPoint(b.x, b.y);
+    const auto [steady_x, steady_y] = ScreenPoint(b.x, b.steady_y.value_or(0));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const Rgb now = ScreenAt(sx, sy);
+          seen_on = seen_on || now == b.on;
+          seen_off = seen_off || now == b.off;
+          if (b.steady_y) steady = steady && ScreenAt(steady_x, steady_y) == kBlue;
+          return seen_on && seen_off;
+        },
+        kTimeoutSeconds))
+        << b.what << ": on " << seen_on << ", off " << seen_off;
+    EXPECT_TRUE(steady) << b.what << ": blinks outside its scan lines";
+  }
+}
+
 TEST_F(WindowTest, WindowOfAnotherShapeLetterboxesThePicture) {
   StartProbe();
   ASSERT_TRUE(ResizeWindow(x_, window_, 1200, 600));
@@ -195,6 +232,15 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
     EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
     child_.reset();
   }
+}
+
+TEST_F(WindowTest, WithoutASoundDeviceTheProgramRunsSilentlyAndQuietly) {
+  // The sound library finds no such device, and says so on standard error.
+  StartProbe({}, {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "no-such-device"}});
+  ASSERT_TRUE(x_.Key({"b", "s", "x"}));
+  ASSERT_TRUE(WaitForLine(Out(), "key 120", kTimeoutSeconds));
+  EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key 98", "key 115", "key 120"}));
+  EXPECT_EQ(ReadLines(Err()), std::vector<std::string>{});
 }
 
 TEST_F(WindowTest, CtrlCInTheWindowIsAnOrdinaryKey) {

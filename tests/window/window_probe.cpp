@@ -37,6 +37,17 @@ void DrawPicture() {
       ega::PrintText(std::string(16, '\xDB'), ega::Ending::kNone);
     }
   }
+  // Text, to look at how sharp the glyphs come out.
+  ega::SetColors(15, 1);
+  ega::Locate(10, 5);
+  ega::PrintText("The quick brown fox jumps over the lazy dog. 0123456789 \xC9\xCD\xBB \x02 \x18\x19\x1A\x1B");
+  // Row 12, columns 1 to 16: a blinking yellow block.
+  ega::SetColors(16 + 14, 1);
+  ega::Locate(12, 1);
+  ega::PrintText(std::string(16, '\xDB'), ega::Ending::kNone);
+  // The line editor's cursor, over scan lines 10 and 11 of row 20, column 40.
+  ega::SetColors(7, 1);
+  ega::Locate(20, 40, 1, 10, 11);
 }
 
 ega::KeyString WaitForKey() {
