@@ -68,6 +68,8 @@ SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, SdlHostOptions options)
       title_(kTitle) {
   if (!options_.script.empty()) script_.emplace(std::move(options_.script));
   SDL_StartTextInput();
+  // The program has no use for the mouse; its moves need not queue up.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 }
 
 double SdlHost::NowSeconds() {
@@ -261,8 +263,9 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& event, const Console* conso
     return;
   }
   if (keys == nullptr) {
-    // The program has ended: any key but a modifier closes the window.
-    if (!IsModifierKey(event.keysym.sym)) dismissed_ = true;
+    // The program has ended: a key pressed, not a modifier nor a key still
+    // held from before, closes the window.
+    if (event.repeat == 0 && !IsModifierKey(event.keysym.sym)) dismissed_ = true;
     return;
   }
   // A full type-ahead buffer drops the key, as the PC's does.
@@ -277,9 +280,9 @@ void SdlHost::Run(WindowCommand command, const Console* console) {
       break;
     case WindowCommand::kScreenshot:
       if (console != nullptr) {
-        SaveScreenshot(SnapshotFrame(*console));
+        TakeScreenshot(SnapshotFrame(*console));
       } else if (ended_) {
-        SaveScreenshot(ended_->snapshot);
+        TakeScreenshot(ended_->snapshot);
       }
       break;
     case WindowCommand::kNone:
@@ -287,8 +290,8 @@ void SdlHost::Run(WindowCommand command, const Console* console) {
   }
 }
 
-void SdlHost::SaveScreenshot(const Frame& frame) {
-  const auto saved = ega::SaveScreenshot(frame, PicturesFolder(), std::time(nullptr));
+void SdlHost::TakeScreenshot(const Frame& frame) {
+  const auto saved = SaveScreenshot(frame, PicturesFolder(), std::time(nullptr));
   const double now = NowSeconds();
   if (const auto* files = std::get_if<ScreenshotFiles>(&saved)) {
     ShowTitle("egacolors: picture saved as " + files->picture + " and " + files->scaled, now);

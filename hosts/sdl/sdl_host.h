@@ -51,8 +51,8 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   // window (or a signal comes).
   void WaitForDismissal();
 
-  // A snapshot or dump of the script that could not be written (the message
-  // was shown); the run then ends with status 2.
+  // A snapshot or dump (of the script, or on exit) that could not be
+  // written; the message was shown, and the run ends with status 2.
   const std::string& file_error() const { return file_error_; }
 
  private:
@@ -81,7 +81,7 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   void Handle(const SDL_Event& event, const Console* console, KeyBuffer* keys);
   void HandleKeyDown(const SDL_KeyboardEvent& event, const Console* console, KeyBuffer* keys);
   void Run(WindowCommand command, const Console* console);
-  void SaveScreenshot(const Frame& frame);
+  void TakeScreenshot(const Frame& frame);
   // Throws the end of the program when the window was closed or a signal came.
   void EndIfAsked() const;
 

@@ -326,14 +326,33 @@ TEST_F(WindowTest, TheProgramStartsInTheWindowAndEndsOnEsc) {
   EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
 }
 
-TEST(WindowHost, WithoutADisplayTellsHowToRunHeadless) {
+// Runs the program without any display; its exit status and standard error.
+std::pair<std::optional<int>, std::vector<std::string>> RunWithoutDisplay(const std::vector<std::string>& args) {
   TempDir dir;
-  ChildProcess child({EGACOLORS_BINARY}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+  std::vector<std::string> argv{EGACOLORS_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess child(argv,
+                     {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}},
                      dir.File("out"), dir.File("err"));
-  EXPECT_EQ(child.WaitForExit(kTimeoutSeconds), 2);
-  const std::vector<std::string> lines = ReadLines(dir.File("err"));
+  const std::optional<int> status = child.WaitForExit(kTimeoutSeconds);
+  return {status, ReadLines(dir.File("err"))};
+}
+
+TEST(WindowHost, WithoutADisplayTellsHowToRunHeadless) {
+  const auto [status, lines] = RunWithoutDisplay({});
+  EXPECT_EQ(status, 2);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+}
+
+TEST(WindowHost, ScriptThatSetsThePrinterIsRefusedBeforeTheWindowOpens) {
+  TempDir dir;
+  const std::string script = dir.File("printer.txt");
+  std::ofstream(script) << "key F3\nprinter paper-out\n";
+  const auto [status, lines] = RunWithoutDisplay({"--script", script});
+  EXPECT_EQ(status, 2);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "egacolors: " + script + ":2: printer lines need --headless");
 }
 
 }  // namespace

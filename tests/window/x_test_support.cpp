@@ -228,7 +228,9 @@ Xvfb::~Xvfb() {
   }
 }
 
-EnvChanges Xvfb::Env() const { return {{"DISPLAY", display()}, {"WAYLAND_DISPLAY", std::nullopt}}; }
+EnvChanges Xvfb::Env() const {
+  return {{"DISPLAY", display()}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+}
 
 bool Xvfb::Key(const std::vector<std::string>& keys) const {
   std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};

@@ -89,7 +89,7 @@ class Xvfb {
   bool started() const { return display_number_ >= 0; }
   // ":N", for DISPLAY.
   std::string display() const { return ":" + std::to_string(display_number_); }
-  // DISPLAY set to this server, WAYLAND_DISPLAY unset.
+  // DISPLAY set to this server; WAYLAND_DISPLAY and SDL_VIDEODRIVER unset.
   EnvChanges Env() const;
 
   // Types keys with xdotool into the focused window ("F2", "Return", ...).
