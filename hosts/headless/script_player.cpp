@@ -1,7 +1,5 @@
 #include "hosts/headless/script_player.h"
 
-#include <algorithm>
-
 namespace ega {
 
 bool ScriptPlayer::Poll(const Console& console, KeyBuffer& keys, Actions& actions) {
@@ -45,10 +43,6 @@ bool ScriptPlayer::RunImmediateCommands(const Console& console, Actions& actions
     }
   }
   return false;
-}
-
-bool ScriptHas(const std::vector<ScriptCommand>& script, ScriptCommand::Kind kind) {
-  return std::any_of(script.begin(), script.end(), [kind](const ScriptCommand& c) { return c.kind == kind; });
 }
 
 }  // namespace ega

@@ -45,7 +45,4 @@ class ScriptPlayer {
   int waits_left_ = 0;        // polls still to find no key
 };
 
-// True when `script` holds a command of `kind`.
-bool ScriptHas(const std::vector<ScriptCommand>& script, ScriptCommand::Kind kind);
-
 }  // namespace ega
