@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +61,9 @@ pid_t Spawn(std::vector<std::string> argv, const EnvChanges& changes, int stdout
   std::vector<char*> envp = CStrings(env);
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  // In the child: only async-signal-safe calls from here on.
+  // In the child: only async-signal-safe calls from here on. A test that
+  // dies leaves no server or program behind.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   setpgid(0, 0);
   const int null_fd = open("/dev/null", O_RDWR);
   dup2(null_fd, STDIN_FILENO);
