@@ -16,7 +16,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Packages the build and the tests need.
 PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
            libgtest-dev libgmock-dev libbenchmark-dev fonts-pc \
-           clang libclang-rt-14-dev
+           clang libclang-rt-14-dev libsdl2-dev libx11-dev xvfb xdotool
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "app/palette_export.h"
@@ -13,6 +14,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/script.h"
 #include "hosts/printer/printer_destination.h"
+#include "hosts/sdl/sdl_host.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
@@ -39,6 +41,15 @@ int PrintColors(const ega::CommandLine& line) {
   return 0;
 }
 
+// The printer that --printer or EGACOLORS_PRINTER names; nothing when the
+// name is no destination (the reason is shown).
+std::optional<ega::PrinterChoice> ChoosePrinter(const ega::CommandLine& line) {
+  ega::PrinterChoice choice = ega::ChoosePrinter(line.printer, std::getenv(ega::kPrinterEnvironmentVariable));
+  if (choice.error.empty()) return choice;
+  std::fprintf(stderr, "egacolors: %s\n", choice.error.c_str());
+  return std::nullopt;
+}
+
 int RunHeadless(const ega::CommandLine& line) {
   std::vector<ega::ScriptCommand> script;
   try {
@@ -47,14 +58,11 @@ int RunHeadless(const ega::CommandLine& line) {
     std::fprintf(stderr, "egacolors: %s\n", error.what());
     return kUsageStatus;
   }
-  const ega::PrinterChoice printer = ega::ChoosePrinter(line.printer, std::getenv(ega::kPrinterEnvironmentVariable));
-  if (!printer.error.empty()) {
-    std::fprintf(stderr, "egacolors: %s\n", printer.error.c_str());
-    return kUsageStatus;
-  }
+  const std::optional<ega::PrinterChoice> printer = ChoosePrinter(line);
+  if (!printer) return kUsageStatus;
   // Headless, the simulated printer stands in unless a real one was chosen.
   const std::unique_ptr<ega::PrinterPort> port =
-      printer.destination ? ega::MakePrinterPort(printer.destination, ega::StandardErrorSink()) : nullptr;
+      printer->destination ? ega::MakePrinterPort(printer->destination, ega::StandardErrorSink()) : nullptr;
   ega::HeadlessHost host(std::move(script), {.dump_on_exit = line.dump_on_exit,
                                              .snap_on_exit = line.snap_on_exit,
                                              .printer = port.get()});
@@ -62,6 +70,48 @@ int RunHeadless(const ega::CommandLine& line) {
       ega::RunConsoleProgram(host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
   if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
   if (!host.file_error().empty()) return kUsageStatus;
+  return result.status;
+}
+
+// The script a window plays, if any: printer states act only on the
+// headless host's simulated printer, so a script that sets them is refused.
+std::optional<std::vector<ega::ScriptCommand>> LoadWindowScript(const std::string& path) {
+  if (path.empty()) return std::vector<ega::ScriptCommand>{};
+  try {
+    std::vector<ega::ScriptCommand> script = ega::LoadScript(path);
+    for (const ega::ScriptCommand& command : script) {
+      if (command.kind != ega::ScriptCommand::Kind::kPrinter) continue;
+      std::fprintf(stderr, "egacolors: %s:%d: printer lines need --headless\n", path.c_str(), command.line);
+      return std::nullopt;
+    }
+    return script;
+  } catch (const ega::ScriptError& error) {
+    std::fprintf(stderr, "egacolors: %s\n", error.what());
+    return std::nullopt;
+  }
+}
+
+int RunInWindow(const ega::CommandLine& line) {
+  std::optional<std::vector<ega::ScriptCommand>> script = LoadWindowScript(line.script);
+  if (!script) return kUsageStatus;
+  const std::optional<ega::PrinterChoice> printer = ChoosePrinter(line);
+  if (!printer) return kUsageStatus;
+  std::string error;
+  std::unique_ptr<ega::SdlHost> host =
+      ega::SdlHost::Open({.script = std::move(*script),
+                          .dump_on_exit = line.dump_on_exit,
+                          .snap_on_exit = line.snap_on_exit,
+                          .printer = ega::MakePrinterPort(printer->destination, ega::StandardErrorSink())},
+                         error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+    return kUsageStatus;
+  }
+  const ega::ProgramResult result =
+      ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
+  if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
+  host->WaitForDismissal();
+  if (!host->file_error().empty()) return kUsageStatus;
   return result.status;
 }
 
@@ -84,6 +134,5 @@ int main(int argc, char** argv) {
   }
   if (line.colors) return PrintColors(line);
   if (line.headless) return RunHeadless(line);
-  std::fprintf(stderr, "egacolors: this build has no window yet; run with --headless --script FILE\n");
-  return kUsageStatus;
+  return RunInWindow(line);
 }

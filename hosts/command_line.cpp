@@ -100,7 +100,8 @@ std::string HelpText() {
          "Shows the 64 colours of the EGA and how to use them.\n"
          "\n"
          "  --headless            run without a window or sound, on a virtual clock\n"
-         "  --script FILE         take the keys from FILE (required with --headless)\n"
+         "  --script FILE         take the keys from FILE (required with --headless;\n"
+         "                        in a window they come before the keyboard's)\n"
          "  --dump-on-exit FILE   write the console's state as JSON when the program ends\n"
          "  --snap-on-exit FILE   write the last picture as a PNG when the program ends\n"
          "  --no-ega              behave as on an adapter without EGA\n"
@@ -116,8 +117,8 @@ std::string HelpText() {
          "                        of the 64 colours (in the FORMAT given to --colors)\n"
          "\n"
          "Exit status: 0 when the program ended itself, 1 for a fatal console error or\n"
-         "output that could not be written, 2 for a usage error or a bad script line,\n"
-         "3 when the script ran out of keys.\n";
+         "output that could not be written, 2 for a usage error, a bad script line or\n"
+         "no display for the window, 3 when the script ran out of keys (--headless).\n";
 }
 
 }  // namespace ega

@@ -14,50 +14,18 @@ HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions op
 
 void HeadlessHost::PollEvents(const Console& console, KeyBuffer& keys) {
   ++polls_;
-  if (waits_left_ > 0) {
-    --waits_left_;
-    return;
-  }
-  if (!RunImmediateCommands(console)) {
+  if (!script_.Poll(console, keys, *this)) {
     std::fprintf(stderr, "egacolors: the script ended while the program waits for a key\n");
     throw ProgramExit{3};
   }
-  ScriptCommand& command = script_[next_];
-  if (command.kind == ScriptCommand::Kind::kWait) {
-    waits_left_ = command.count > 0 ? command.count - 1 : 0;
-    ++next_;
-    return;
-  }
-  keys.Push(command.keys[next_key_]);
-  if (++next_key_ == command.keys.size()) {
-    next_key_ = 0;
-    ++next_;
-  }
 }
 
-bool HeadlessHost::RunImmediateCommands(const Console& console) {
-  for (; next_ < script_.size(); ++next_) {
-    const ScriptCommand& command = script_[next_];
-    switch (command.kind) {
-      case ScriptCommand::Kind::kKeys:
-        if (command.keys.empty()) continue;
-        return true;
-      case ScriptCommand::Kind::kWait:
-        if (command.count == 0) continue;
-        return true;
-      case ScriptCommand::Kind::kPrinter:
-        printer_.Set(command.printer_state, command.count);
-        break;
-      case ScriptCommand::Kind::kProbe:
-        command.probe(console);
-        break;
-      case ScriptCommand::Kind::kSnap:
-      case ScriptCommand::Kind::kDump:
-        Write(command, console);
-        break;
-    }
+void HeadlessHost::RunHostCommand(const ScriptCommand& command, const Console& console) {
+  if (command.kind == ScriptCommand::Kind::kPrinter) {
+    printer_.Set(command.printer_state, command.count);
+  } else {
+    Write(command, console);
   }
-  return false;
 }
 
 void HeadlessHost::Write(const ScriptCommand& command, const Console& console) {

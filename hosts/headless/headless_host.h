@@ -10,6 +10,7 @@
 
 #include "console/host.h"
 #include "hosts/headless/script.h"
+#include "hosts/headless/script_player.h"
 #include "hosts/headless/simulated_printer.h"
 
 namespace ega {
@@ -21,7 +22,7 @@ struct HeadlessOptions {
   PrinterPort* printer = nullptr;
 };
 
-class HeadlessHost : public Host {
+class HeadlessHost : public Host, private ScriptPlayer::Actions {
  public:
   HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options = {});
 
@@ -43,14 +44,10 @@ class HeadlessHost : public Host {
   const std::string& file_error() const { return file_error_; }
 
  private:
-  // Carries out commands that act within a poll; false when the script ran out.
-  bool RunImmediateCommands(const Console& console);
+  void RunHostCommand(const ScriptCommand& command, const Console& console) override;
   void Write(const ScriptCommand& command, const Console& console);
 
-  std::vector<ScriptCommand> script_;
-  std::size_t next_ = 0;         // next command
-  std::size_t next_key_ = 0;     // next key of a kKeys command
-  int waits_left_ = 0;           // polls still to find no key
+  ScriptPlayer script_;
   HeadlessOptions options_;
   double now_seconds_ = 0.0;
   long polls_ = 0;

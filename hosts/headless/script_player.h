@@ -1,0 +1,48 @@
+// Plays a script to a program as it polls the keyboard: at most one key per
+// poll, waits that let polls find nothing, and the commands that act within
+// a poll (snapshots, dumps, printer states, probes). Both the headless host
+// and the window host play scripts this way.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "console/key_string.h"
+#include "hosts/headless/script.h"
+
+namespace ega {
+
+class Console;
+
+class ScriptPlayer {
+ public:
+  // What the host does for the commands that write files or set its printer.
+  class Actions {
+   public:
+    virtual void RunHostCommand(const ScriptCommand& command, const Console& console) = 0;
+
+   protected:
+    ~Actions() = default;
+  };
+
+  explicit ScriptPlayer(std::vector<ScriptCommand> script) : script_(std::move(script)) {}
+
+  // One poll: carries out the commands due within it, then hands the next
+  // key to `keys` or lets one poll of a wait pass. False when the script has
+  // run out and nothing was handed over.
+  bool Poll(const Console& console, KeyBuffer& keys, Actions& actions);
+
+  // True once every command has been played.
+  bool finished() const { return next_ >= script_.size() && waits_left_ == 0; }
+
+ private:
+  // Carries out commands that act within a poll; false when the script ran out.
+  bool RunImmediateCommands(const Console& console, Actions& actions);
+
+  std::vector<ScriptCommand> script_;
+  std::size_t next_ = 0;      // next command
+  std::size_t next_key_ = 0;  // next key of a kKeys command
+  int waits_left_ = 0;        // polls still to find no key
+};
+
+}  // namespace ega

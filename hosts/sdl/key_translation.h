@@ -1,0 +1,42 @@
+// What a key pressed in the window means: a key string for the program's
+// type-ahead buffer, a command of the window itself, or nothing. Printable
+// characters come from the window's text input, so that the user's keyboard
+// layout decides them; everything else comes from the key presses.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/key_string.h"
+
+namespace ega {
+
+// Keys the window keeps for itself; they never reach the program.
+enum class WindowCommand {
+  kNone,
+  kToggleFullscreen,  // Alt+Enter, F11
+  kScreenshot,        // PrintScreen, Ctrl+F12
+};
+
+struct KeyMeaning {
+  WindowCommand command = WindowCommand::kNone;
+  // The key string for the program; empty for keys that type text (they
+  // arrive as text input) and for keys the adapter's keyboard does not have.
+  KeyString key;
+};
+
+KeyMeaning TranslateKeyDown(const SDL_Keysym& keysym);
+
+// The key strings of text typed in the window: printable ASCII as itself,
+// other characters as their code page 437 code; characters the code page
+// lacks are dropped.
+std::vector<KeyString> TranslateText(std::string_view utf8);
+
+// Shift, Ctrl, Alt, the lock keys and the like: keys that are never pressed
+// for themselves.
+bool IsModifierKey(SDL_Keycode key);
+
+}  // namespace ega

@@ -1,0 +1,102 @@
+// A small program in the window host for the end-to-end tests: a known
+// picture, every key it receives written to standard output, and a few keys
+// that act (p: a palette change, b: the error beep, s: two queued tones,
+// q: the end of the program). Usage: egacolors_window_probe [SCRIPT]
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "hosts/headless/script.h"
+#include "hosts/sdl/sdl_host.h"
+
+namespace {
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string Describe(const ega::KeyString& key) {
+  if (key.extended()) return "key 0 " + std::to_string(key.scan());
+  return "key " + std::to_string(key.code());
+}
+
+// The attributes of the five colour blocks on rows 3 to 7, 16 columns each.
+constexpr int kBlockAttributes[] = {2, 4, 6, 14, 15};
+
+void DrawPicture() {
+  // A blue screen, so that the black letterbox bars stand out.
+  ega::SetColors(7, 1);
+  ega::ClearScreen();
+  for (int row = 3; row <= 7; ++row) {
+    ega::Locate(row, 1);
+    for (int attribute : kBlockAttributes) {
+      ega::SetColors(attribute, 1);
+      ega::PrintText(std::string(16, '\xDB'), ega::Ending::kNone);
+    }
+  }
+  // Text, to look at how sharp the glyphs come out.
+  ega::SetColors(15, 1);
+  ega::Locate(10, 5);
+  ega::PrintText("The quick brown fox jumps over the lazy dog. 0123456789 \xC9\xCD\xBB \x02 \x18\x19\x1A\x1B");
+  // Row 12, columns 1 to 16: a blinking yellow block.
+  ega::SetColors(16 + 14, 1);
+  ega::Locate(12, 1);
+  ega::PrintText(std::string(16, '\xDB'), ega::Ending::kNone);
+  // The line editor's cursor, over scan lines 10 and 11 of row 20, column 40.
+  ega::SetColors(7, 1);
+  ega::Locate(20, 40, 1, 10, 11);
+}
+
+ega::KeyString WaitForKey() {
+  ega::KeyString key;
+  while ((key = ega::PollKey()).empty()) {
+  }
+  return key;
+}
+
+void Program() {
+  DrawPicture();
+  Say("ready");
+  for (;;) {
+    const ega::KeyString key = WaitForKey();
+    Say(Describe(key));
+    if (key == ega::KeyString::Char('p')) {
+      ega::SetPaletteEntry(2, 36);
+      Say("palette");
+    } else if (key == ega::KeyString::Char('b')) {
+      ega::Sound(50, 2);
+      Say("beep");
+    } else if (key == ega::KeyString::Char('s')) {
+      ega::Sound(1000, 4);
+      ega::Sound(1500, 4);
+      Say("tones");
+    } else if (key == ega::KeyString::Char('q')) {
+      ega::EndProgram();
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ega::SdlHostOptions options;
+  try {
+    if (argc > 1) options.script = ega::LoadScript(argv[1]);
+  } catch (const ega::ScriptError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 2;
+  }
+  std::string error;
+  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(options), error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
+  Say("ended " + std::to_string(result.status));
+  host->WaitForDismissal();
+  return result.status;
+}

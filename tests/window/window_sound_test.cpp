@@ -1,0 +1,176 @@
+// The speaker for real: SDL's disk audio driver writes every sample the
+// window host plays to a file, which is taken apart into tones here.
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "tests/window/x_test_support.h"
+
+namespace ega::testing {
+namespace {
+
+constexpr double kTimeoutSeconds = 20.0;
+constexpr int kSampleRateHz = 48000;
+// What the speaker asks the device for; SDL's disk driver grants it.
+constexpr double kBufferSamples = 1024;
+
+// A tone as heard in the samples.
+struct HeardTone {
+  std::size_t start = 0;   // first sample
+  std::size_t length = 0;  // samples
+  double frequency_hz = 0.0;
+  std::size_t end() const { return start + length; }
+};
+
+// A run of samples of one sign: half a cycle of a square wave.
+struct HalfWave {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+
+std::vector<HalfWave> HalfWaves(const std::vector<std::int16_t>& samples) {
+  std::vector<HalfWave> waves;
+  for (std::size_t i = 0; i < samples.size();) {
+    if (samples[i] == 0) {
+      ++i;
+      continue;
+    }
+    const bool positive = samples[i] > 0;
+    std::size_t j = i;
+    while (j < samples.size() && samples[j] != 0 && (samples[j] > 0) == positive) ++j;
+    waves.push_back({i, j - i});
+    i = j;
+  }
+  return waves;
+}
+
+// Groups half-waves into tones: a tone is a run of half-waves of like
+// length with no silence between them. A lone odd half-wave where one
+// tone turns into the next belongs to the first.
+std::vector<HeardTone> HearTones(const std::vector<std::int16_t>& samples) {
+  struct Group {
+    std::vector<HalfWave> waves;
+    double mean() const {
+      double sum = 0;
+      for (const HalfWave& w : waves) sum += static_cast<double>(w.length);
+      return sum / static_cast<double>(waves.size());
+    }
+  };
+  std::vector<Group> groups;
+  for (const HalfWave& wave : HalfWaves(samples)) {
+    const bool adjacent = !groups.empty() && groups.back().waves.back().start + groups.back().waves.back().length == wave.start;
+    const bool alike = adjacent && std::abs(static_cast<double>(wave.length) - groups.back().mean()) <= 0.15 * groups.back().mean();
+    if (alike) {
+      groups.back().waves.push_back(wave);
+    } else {
+      groups.push_back({{wave}});
+    }
+  }
+  std::vector<HeardTone> tones;
+  for (const Group& group : groups) {
+    const HalfWave& first = group.waves.front();
+    const HalfWave& last = group.waves.back();
+    const bool follows = !tones.empty() && tones.back().end() == first.start;
+    if (group.waves.size() < 3 && follows) {
+      tones.back().length = last.start + last.length - tones.back().start;
+      continue;
+    }
+    tones.push_back({first.start, last.start + last.length - first.start,
+                     kSampleRateHz / (2.0 * group.mean())});
+  }
+  return tones;
+}
+
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::int16_t> samples;
+  std::int16_t sample = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  return samples;
+}
+
+double TicksToSamples(double ticks) { return ticks / 18.2 * kSampleRateHz; }
+
+void ExpectTone(const HeardTone& tone, double frequency_hz, double ticks) {
+  EXPECT_NEAR(tone.frequency_hz, frequency_hz, frequency_hz * 0.02);
+  EXPECT_NEAR(static_cast<double>(tone.length), TicksToSamples(ticks), kBufferSamples);
+}
+
+class WindowSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(x_.started()); }
+
+  // Disk audio, paced like a sound card so that tones queued together are
+  // played together. Its file is complete once the program has gone.
+  EnvChanges Env() const {
+    EnvChanges env = x_.Env();
+    env.emplace_back("SDL_AUDIODRIVER", "disk");
+    env.emplace_back("SDL_DISKAUDIOFILE", Audio());
+    env.emplace_back("SDL_DISKAUDIODELAY", std::nullopt);
+    env.emplace_back("HOME", dir_.path());
+    return env;
+  }
+
+  std::string Audio() const { return dir_.File("audio.raw"); }
+  std::string Out() const { return dir_.File("stdout.txt"); }
+
+  void Start(const std::vector<std::string>& argv) {
+    child_ = std::make_unique<ChildProcess>(argv, Env(), Out(), dir_.File("stderr.txt"));
+    std::optional<XWindow> window = FindWindow(x_, *child_, kTimeoutSeconds);
+    ASSERT_TRUE(window.has_value()) << DescribeFailedStart(*child_, dir_.File("stderr.txt"));
+    window_ = *window;
+  }
+
+  std::uintmax_t AudioBytes() const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(Audio(), error);
+    return error ? 0 : size;
+  }
+
+  // Ends the program, lets the speaker play on for a second of samples, so
+  // that every tone has been played out, and closes the window, which
+  // completes the audio file.
+  void Finish(const std::string& end_key) {
+    ASSERT_TRUE(x_.Key({end_key}));
+    ASSERT_TRUE(WaitFor([&] { return WindowTitle(x_, window_.id).find("ended") != std::string::npos; }, kTimeoutSeconds));
+    const std::uintmax_t ended_at = AudioBytes();
+    ASSERT_TRUE(WaitFor([&] { return AudioBytes() >= ended_at + kSampleRateHz * sizeof(std::int16_t); }, kTimeoutSeconds));
+    ASSERT_TRUE(x_.Key({"space"}));
+    ASSERT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
+  }
+
+  TempDir dir_;
+  Xvfb x_{dir_};
+  std::unique_ptr<ChildProcess> child_;
+  XWindow window_;
+};
+
+TEST_F(WindowSoundTest, QueuedTonesPlayOneRightAfterTheOther) {
+  Start({EGACOLORS_WINDOW_PROBE});
+  ASSERT_TRUE(WaitForLine(Out(), "ready", kTimeoutSeconds));
+  ASSERT_TRUE(x_.Key({"s"}));
+  ASSERT_TRUE(WaitForLine(Out(), "tones", kTimeoutSeconds));
+  Finish("q");
+  const std::vector<HeardTone> tones = HearTones(ReadSamples(Audio()));
+  ASSERT_EQ(tones.size(), 2u);
+  ExpectTone(tones[0], 1000, 4);
+  ExpectTone(tones[1], 1500, 4);
+  EXPECT_EQ(tones[1].start, tones[0].end()) << "a gap or an overlap between the queued tones";
+}
+
+TEST_F(WindowSoundTest, RefusedKeySoundsTheErrorBeep) {
+  Start({EGACOLORS_BINARY});
+  ASSERT_TRUE(x_.Key({"space"}));  // ends the title screen, without a tone
+  ASSERT_TRUE(x_.Key({"x"}));
+  Finish("Escape");
+  const std::vector<HeardTone> tones = HearTones(ReadSamples(Audio()));
+  ASSERT_EQ(tones.size(), 1u);
+  ExpectTone(tones[0], 50, 2);
+}
+
+}  // namespace
+}  // namespace ega::testing
