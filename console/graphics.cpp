@@ -73,40 +73,34 @@ void Finish(Console& c, Point last_point) {
 
 }  // namespace
 
-void PlotLine(int x1, int y1, int x2, int y2, Opt attribute) {
-  RunStatement([&] {
-    Console& c = GraphicsConsole();
-    const Point from = RequirePoint(x1, y1);
-    const Point to = RequirePoint(x2, y2);
-    const Attribute drawing = DrawingAttribute(c, attribute);
-    Canvas canvas = c.plane.canvas();
-    DrawLine(canvas, from, to, drawing);
-    Finish(c, to);
-  });
-}
+namespace {
 
-void PlotRectangle(int x1, int y1, int x2, int y2, Opt attribute) {
+// The statements drawn between two corners or ends: each leaves the last
+// point at the second.
+using TwoPointDrawing = void (*)(Canvas&, Point, Point, Attribute);
+
+void DrawBetween(int x1, int y1, int x2, int y2, Opt attribute, TwoPointDrawing draw) {
   RunStatement([&] {
     Console& c = GraphicsConsole();
     const Point a = RequirePoint(x1, y1);
     const Point b = RequirePoint(x2, y2);
     const Attribute drawing = DrawingAttribute(c, attribute);
     Canvas canvas = c.plane.canvas();
-    DrawRectangle(canvas, a, b, drawing);
+    draw(canvas, a, b, drawing);
     Finish(c, b);
   });
+}
+
+}  // namespace
+
+void PlotLine(int x1, int y1, int x2, int y2, Opt attribute) { DrawBetween(x1, y1, x2, y2, attribute, &DrawLine); }
+
+void PlotRectangle(int x1, int y1, int x2, int y2, Opt attribute) {
+  DrawBetween(x1, y1, x2, y2, attribute, &DrawRectangle);
 }
 
 void FillRectangle(int x1, int y1, int x2, int y2, Opt attribute) {
-  RunStatement([&] {
-    Console& c = GraphicsConsole();
-    const Point a = RequirePoint(x1, y1);
-    const Point b = RequirePoint(x2, y2);
-    const Attribute drawing = DrawingAttribute(c, attribute);
-    Canvas canvas = c.plane.canvas();
-    FillBox(canvas, a, b, drawing);
-    Finish(c, b);
-  });
+  DrawBetween(x1, y1, x2, y2, attribute, &FillBox);
 }
 
 void PlotCircle(int cx, int cy, double radius, Opt attribute, std::optional<double> start_angle,
