@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
-#include <queue>
 #include <set>
 #include <utility>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "console/rectangles.h"
 #include "console/span_fill.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/reference_fill.h"
 
 using namespace ega;
 
@@ -194,27 +194,7 @@ void CheckFillAgainstReference(FuzzedDataProvider& in) {
   FillRegion(canvas, start, paint, border);
   guarded.CheckGuards();
 
-  if (start.x >= 0 && start.x < width && start.y >= 0 && start.y < height) {
-    std::vector<bool> seen(expected.size());
-    std::queue<Point> queue;
-    auto visit = [&](Point p) {
-      if (p.x < 0 || p.x >= width || p.y < 0 || p.y >= height) return;
-      const std::size_t index = static_cast<std::size_t>(p.y) * width + p.x;
-      if (seen[index] || expected[index] == border) return;
-      seen[index] = true;
-      queue.push(p);
-    };
-    visit(start);
-    while (!queue.empty()) {
-      const Point p = queue.front();
-      queue.pop();
-      expected[static_cast<std::size_t>(p.y) * width + p.x] = static_cast<std::uint8_t>(paint);
-      visit({p.x - 1, p.y});
-      visit({p.x + 1, p.y});
-      visit({p.x, p.y - 1});
-      visit({p.x, p.y + 1});
-    }
-  }
+  testing::ReferenceFill(expected, width, height, start, paint, border);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (canvas.at(x, y) != expected[static_cast<std::size_t>(y) * width + x]) {

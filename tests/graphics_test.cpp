@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/circle_walk.h"
+#include "tests/reference_fill.h"
 #include "console/graphics.h"
 #include "console/line_walk.h"
 #include "console/pen_commands.h"
@@ -29,7 +30,8 @@ constexpr double kPi = std::numbers::pi;
 
 // ---- Helpers ---------------------------------------------------------------
 
-using PixelSet = std::set<std::pair<int, int>>;  // (x, y)
+using testing::PixelSet;
+using testing::ReferenceFill;
 
 PixelSet PixelsOf(const Console& c, Attribute attribute) {
   PixelSet pixels;
@@ -374,27 +376,6 @@ TEST_F(GraphicsTest, CirclesReachingOffTheScreenAreClipped) {
 
 // ---- Flood fill ------------------------------------------------------------
 
-// Pixel-by-pixel flood fill through a queue: the reference for the span fill.
-void ReferenceFill(std::vector<std::uint8_t>& pixels, int width, int height, Point start, int paint, int border) {
-  if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return;
-  std::vector<bool> seen(pixels.size());
-  std::queue<Point> queue;
-  auto visit = [&](Point p) {
-    if (p.x < 0 || p.x >= width || p.y < 0 || p.y >= height) return;
-    const std::size_t index = static_cast<std::size_t>(p.y) * width + p.x;
-    if (seen[index] || pixels[index] == border) return;
-    seen[index] = true;
-    queue.push(p);
-  };
-  visit(start);
-  while (!queue.empty()) {
-    const Point p = queue.front();
-    queue.pop();
-    pixels[static_cast<std::size_t>(p.y) * width + p.x] = static_cast<std::uint8_t>(paint);
-    visit({p.x - 1, p.y}), visit({p.x + 1, p.y}), visit({p.x, p.y - 1}), visit({p.x, p.y + 1});
-  }
-}
-
 TEST(SpanFill, MatchesPixelByPixelFillOnRandomPatterns) {
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
@@ -424,20 +405,7 @@ TEST_F(GraphicsTest, FillInsideTheTutorialCircleLeavesItsOutlineAndOutside) {
   PlotCircle(450, 100, 75, 4);
   const PixelSet outline = Drawn(c());
   FloodFill(450, 100, 2, 4);
-  // Inside: off the outline, with outline pixels left, right, above and below.
-  std::vector<int> row_min(kPixelHeight, kPixelWidth), row_max(kPixelHeight, -1);
-  std::vector<int> column_min(kPixelWidth, kPixelHeight), column_max(kPixelWidth, -1);
-  for (const auto& [x, y] : outline) {
-    row_min[y] = std::min(row_min[y], x), row_max[y] = std::max(row_max[y], x);
-    column_min[x] = std::min(column_min[x], y), column_max[x] = std::max(column_max[x], y);
-  }
-  PixelSet inside;
-  for (int y = 0; y < kPixelHeight; ++y) {
-    for (int x = 0; x < kPixelWidth; ++x) {
-      const bool enclosed = row_min[y] < x && x < row_max[y] && column_min[x] < y && y < column_max[x];
-      if (enclosed && !outline.contains({x, y})) inside.insert({x, y});
-    }
-  }
+  const PixelSet inside = testing::InsideOutline(outline);
   EXPECT_FALSE(inside.empty());
   EXPECT_EQ(PixelsOf(c(), 2), inside);
   EXPECT_EQ(PixelsOf(c(), 4), outline);

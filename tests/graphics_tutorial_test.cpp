@@ -221,25 +221,6 @@ PixelSet ReferenceCircle(Point centre, int radius) {
   return pixels;
 }
 
-// What a fill from inside a convex outline reaches: every pixel off the
-// outline with outline pixels to its left, right, top and bottom.
-PixelSet Inside(const PixelSet& outline) {
-  std::vector<int> row_min(kPixelHeight, kPixelWidth), row_max(kPixelHeight, -1);
-  std::vector<int> column_min(kPixelWidth, kPixelHeight), column_max(kPixelWidth, -1);
-  for (const auto& [x, y] : outline) {
-    row_min[y] = std::min(row_min[y], x), row_max[y] = std::max(row_max[y], x);
-    column_min[x] = std::min(column_min[x], y), column_max[x] = std::max(column_max[x], y);
-  }
-  PixelSet inside;
-  for (int y = 0; y < kPixelHeight; ++y) {
-    for (int x = 0; x < kPixelWidth; ++x) {
-      const bool enclosed = row_min[y] < x && x < row_max[y] && column_min[x] < y && y < column_max[x];
-      if (enclosed && !outline.contains({x, y})) inside.insert({x, y});
-    }
-  }
-  return inside;
-}
-
 PixelSet TriangleOutline() {
   PixelSet outline = ReferenceLine({150, 185}, {50, 285});
   outline.merge(ReferenceLine({50, 285}, {250, 285}));
@@ -286,7 +267,7 @@ PixelPicture DrawingPage() {
   PixelPicture page;
   page.Fill(25, 50, 275, 150, 1)
       .Set(circle, 2)
-      .Set(Inside(circle), 4)
+      .Set(InsideOutline(circle), 4)
       .Set(TriangleOutline(), 11)
       .Set(TriangleInside(), 5);
   page.Text(25, 8, kFooter, kWhite).Text(2, 18, "LINE, CIRCLE, PAINT, and DRAW in EGA Colors", kWhite);

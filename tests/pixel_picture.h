@@ -17,10 +17,10 @@
 #include "console/console_state.h"
 #include "console/font.h"
 #include "tests/graphics_text.h"
+#include "tests/reference_fill.h"
 
 namespace ega::testing {
 
-using PixelSet = std::set<std::pair<int, int>>;  // (x, y)
 
 class PixelPicture {
  public:
