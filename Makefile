@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, runs a short fuzz round and every test
 # And:
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
-#   make bench  builds and runs the benchmarks
+#   make bench  builds and runs the benchmarks, the timed tour and the idle window
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line to run is printed and make stops.
 
@@ -51,12 +51,21 @@ fuzz: deps
 	  fi; \
 	done
 
-# Benchmarks measure an optimised build of their own.
+# Packages only the benchmarks use: GNU time for peak memory, hyperfine
+# for timing the tour.
+BENCH_PACKAGES = time hyperfine
+
+# Benchmarks measure an optimised build of their own: the micro-benchmarks,
+# then the headless tour of every screen and the window idle in its menu.
 bench: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DEGACOLORS_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench egacolors
+	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
 	./$(BENCH_BUILD)/bench/egacolors_bench
+	bench/tour.sh $(BENCH_BUILD)/egacolors
+	bench/window_idle.sh $(BENCH_BUILD)/egacolors
 
 build: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)

@@ -1,6 +1,7 @@
 #include "console/frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/console_state.h"
@@ -9,16 +10,43 @@
 namespace ega {
 namespace {
 
+// Eight pixels of attributes, one byte each, leftmost pixel first in memory.
+using PixelRun = std::uint64_t;
+static_assert(sizeof(PixelRun) == kGlyphWidth);
+
+// For each glyph row byte, the run with 0xFF where the glyph has a pixel:
+// bit 7, the leftmost pixel, lands in the run's first byte.
+constexpr std::array<PixelRun, 256> MakeGlyphMasks() {
+  std::array<PixelRun, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, kGlyphWidth> run{};
+    for (int x = 0; x < kGlyphWidth; ++x) run[x] = ((bits << x) & 0x80) ? 0xFF : 0x00;
+    masks[bits] = std::bit_cast<PixelRun>(run);
+  }
+  return masks;
+}
+constexpr std::array<PixelRun, 256> kGlyphMasks = MakeGlyphMasks();
+
+constexpr PixelRun Repeated(std::uint8_t attribute) { return attribute * PixelRun{0x0101010101010101}; }
+
+PixelRun LoadRun(const std::uint8_t* pixels) {
+  PixelRun run;
+  std::memcpy(&run, pixels, sizeof run);
+  return run;
+}
+
+void StoreRun(std::uint8_t* pixels, PixelRun run) { std::memcpy(pixels, &run, sizeof run); }
+
+// Each glyph row becomes one run: the background, changed to the foreground
+// wherever the glyph's mask is set. A blinking cell in its hidden phase
+// changes nothing.
 void RenderTextCell(const Cell& cell, int cell_height, bool blink_visible, std::uint8_t* top_left) {
-  const std::uint8_t foreground = cell.attribute & 15;
-  const std::uint8_t background = (cell.attribute >> 4) & 7;
-  const bool blinking = (cell.attribute & 0x80) != 0;
-  const bool glyph_shown = blink_visible || !blinking;
+  const PixelRun background = Repeated((cell.attribute >> 4) & 7);
+  const bool glyph_shown = blink_visible || (cell.attribute & 0x80) == 0;
+  const PixelRun foreground_change = glyph_shown ? Repeated(cell.attribute & 15) ^ background : 0;
   const std::uint8_t* glyph = GlyphRows(cell.code, cell_height);
   for (int y = 0; y < cell_height; ++y) {
-    std::uint8_t* pixels = top_left + y * kPixelWidth;
-    const std::uint8_t bits = glyph_shown ? glyph[y] : 0;
-    for (int x = 0; x < kGlyphWidth; ++x) pixels[x] = ((bits << x) & 0x80) ? foreground : background;
+    StoreRun(top_left + y * kPixelWidth, background ^ (foreground_change & kGlyphMasks[glyph[y]]));
   }
 }
 
@@ -53,6 +81,36 @@ void RenderTextMode(const TextScreen& screen, const FrameOptions& options, Frame
   if (options.draw_cursor && screen.cursor_visible()) RenderCursor(screen, frame);
 }
 
+std::uint32_t ToXrgb(const Rgb& c) { return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue; }
+
+// Two neighbouring pixels in XRGB, left first in memory.
+struct XrgbPair {
+  std::uint32_t left;
+  std::uint32_t right;
+};
+
+// The XRGB of every pair of attributes, indexed by left | right << 4, so
+// that the frame is converted two pixels per look-up.
+std::array<XrgbPair, 256> PairLookup(const std::array<Rgb, kAttributeCount>& palette) {
+  std::array<XrgbPair, 256> pairs{};
+  for (int right = 0; right < kAttributeCount; ++right) {
+    for (int left = 0; left < kAttributeCount; ++left) {
+      pairs[left | right << 4] = {ToXrgb(palette[left]), ToXrgb(palette[right])};
+    }
+  }
+  return pairs;
+}
+
+// The pair look-up indices of a run, in bytes 0, 2, 4 and 6. With one
+// attribute in each byte, OR-ing in the run shifted by four bits towards
+// the lower addresses puts every pair's right attribute in the high nibble
+// of its left one.
+std::array<std::uint8_t, kGlyphWidth> PairIndices(PixelRun run) {
+  run &= Repeated(15);
+  const PixelRun paired = run | (std::endian::native == std::endian::little ? run >> 4 : run << 4);
+  return std::bit_cast<std::array<std::uint8_t, kGlyphWidth>>(paired);
+}
+
 }  // namespace
 
 void RenderFrame(const Console& console, const FrameOptions& options, Frame& frame) {
@@ -65,12 +123,12 @@ void RenderFrame(const Console& console, const FrameOptions& options, Frame& fra
 }
 
 void FrameToXrgb(const Frame& frame, std::uint32_t* pixels) {
-  std::array<std::uint32_t, kAttributeCount> lookup{};
-  for (int a = 0; a < kAttributeCount; ++a) {
-    const Rgb& c = frame.palette[a];
-    lookup[a] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+  const std::array<XrgbPair, 256> pairs = PairLookup(frame.palette);
+  static_assert(kPixelWidth % kGlyphWidth == 0);
+  for (std::size_t i = 0; i < frame.attributes.size(); i += kGlyphWidth) {
+    const std::array<std::uint8_t, kGlyphWidth> indices = PairIndices(LoadRun(frame.attributes.data() + i));
+    for (int x = 0; x < kGlyphWidth; x += 2) std::memcpy(pixels + i + x, &pairs[indices[x]], sizeof(XrgbPair));
   }
-  for (std::size_t i = 0; i < frame.attributes.size(); ++i) pixels[i] = lookup[frame.attributes[i] & 15];
 }
 
 }  // namespace ega
