@@ -260,9 +260,9 @@ TEST(Font, FullBlockFillsTheCellAndLettersMatchTheirRows) {
   for (int y = 0; y < kShortCellHeight; ++y) EXPECT_EQ(kGlyphs8x8[219][y], 0xFF);
   const std::uint8_t a_tall[14] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00};
   const std::uint8_t a_short[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
-  EXPECT_TRUE(std::equal(a_tall, a_tall + 14, kGlyphs8x14['A']));
-  EXPECT_TRUE(std::equal(a_short, a_short + 8, kGlyphs8x8['A']));
-  for (int y = 0; y < kTallCellHeight; ++y) EXPECT_EQ(kGlyphs8x14[' '][y], 0);
+  EXPECT_TRUE(std::equal(a_tall, a_tall + 14, kGlyphs8x14[std::uint8_t{'A'}]));
+  EXPECT_TRUE(std::equal(a_short, a_short + 8, kGlyphs8x8[std::uint8_t{'A'}]));
+  for (int y = 0; y < kTallCellHeight; ++y) EXPECT_EQ(kGlyphs8x14[std::uint8_t{' '}][y], 0);
   EXPECT_NE(kGlyphs8x14[2][5], 0);  // the smiling face, not a control code
 }
 
