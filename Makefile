@@ -4,6 +4,10 @@
 # And:
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
 #   make bench  builds and runs the benchmarks, the timed tour and the idle window
+#   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured)
+#   make deb          builds the Debian package in $(DEB_BUILD)/, with Debian's build flags;
+#                     MAINTAINER="Name <address>" names its maintainer
+#   make screenshots  regenerates docs/screenshots/, make icons packaging/icons/
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line to run is printed and make stops.
 
@@ -11,17 +15,20 @@ BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 BENCH_BUILD ?= build-bench
+DEB_BUILD ?= build-deb
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Packages the build and the tests need.
 PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
            libgtest-dev libgmock-dev libbenchmark-dev fonts-pc \
-           clang libclang-rt-14-dev libsdl2-dev libx11-dev xvfb xdotool
+           clang libclang-rt-14-dev libsdl2-dev libx11-dev xvfb xdotool \
+           dpkg-dev file desktop-file-utils appstream groff-base
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client
 
-.PHONY: run test build deps clean fuzz bench
+.PHONY: run test build deps clean fuzz bench install deb screenshots icons
 
 run: build
 	./$(BUILD)/egacolors
@@ -67,6 +74,27 @@ bench: deps
 	bench/tour.sh $(BENCH_BUILD)/egacolors
 	bench/window_idle.sh $(BENCH_BUILD)/egacolors
 
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The package is built the way Debian builds its own: no build type of
+# CMake's, the compiler and linker flags of dpkg-buildflags, every hardening
+# feature on, no tests.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None \
+	  -DEGACOLORS_BUILD_TESTS=OFF $(if $(MAINTAINER),-DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)") \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@if command -v lintian >/dev/null; then lintian $(DEB_BUILD)/egacolors_*.deb || true; \
+	else echo "Install lintian to check the package."; fi
+
+screenshots icons: build
+	cmake --build $(BUILD) --target $@
+
 build: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
@@ -93,4 +121,4 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

@@ -25,6 +25,15 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kOutputFailedStatus = 1;
 
+// --help and --version: their text on standard output.
+int PrintText(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "egacolors: could not write to standard output\n");
+    return kOutputFailedStatus;
+  }
+  return 0;
+}
+
 // --colors: the colours on standard output; no host, no window, no sound.
 int PrintColors(const ega::CommandLine& line) {
   const std::string format = line.colors_format.value_or(std::string(ega::kDefaultExportFormat));
@@ -124,14 +133,8 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
   const ega::CommandLine& line = std::get<ega::CommandLine>(parsed);
-  if (line.help) {
-    std::fputs(ega::HelpText().c_str(), stdout);
-    return 0;
-  }
-  if (line.version) {
-    std::printf("egacolors %s\n", EGACOLORS_VERSION);
-    return 0;
-  }
+  if (line.help) return PrintText(ega::HelpText());
+  if (line.version) return PrintText(ega::VersionText(EGACOLORS_VERSION));
   if (line.colors) return PrintColors(line);
   if (line.headless) return RunHeadless(line);
   return RunInWindow(line);

@@ -97,28 +97,47 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
 
 std::string HelpText() {
   return "Usage: egacolors [OPTION]...\n"
-         "Shows the 64 colours of the EGA and how to use them.\n"
+         "  or:  egacolors --headless --script FILE [OPTION]...\n"
+         "  or:  egacolors --colors [FORMAT] [--default-palette]\n"
+         "Show the 64 colours of the EGA and how to use them: a colour sampler,\n"
+         "tutorials on the text and the graphics mode, and a colour list to print.\n"
+         "It runs in a window, or headless with its keys taken from a script.\n"
          "\n"
-         "  --headless            run without a window or sound, on a virtual clock\n"
-         "  --script FILE         take the keys from FILE (required with --headless;\n"
-         "                        in a window they come before the keyboard's)\n"
-         "  --dump-on-exit FILE   write the console's state as JSON when the program ends\n"
-         "  --snap-on-exit FILE   write the last picture as a PNG when the program ends\n"
-         "  --no-ega              behave as on an adapter without EGA\n"
-         "  --printer DEST        print to DEST: a device or file path, lp (the system\n"
-         "                        spooler) or lp:QUEUE; default: $EGACOLORS_PRINTER, else\n"
-         "                        no printer (headless: a simulated one)\n"
-         "  -h, --help            show this help and exit\n"
-         "      --version         show the version and exit\n"
-         "  --colors [FORMAT]     print the 64 colours and exit: FORMAT is table (the\n"
-         "                        default), gpl, pal, hex, css or json; \"default\" gives\n"
-         "                        the table of the default palette\n"
-         "  --default-palette     print the 16 attributes of the default palette instead\n"
-         "                        of the 64 colours (in the FORMAT given to --colors)\n"
+         "      --headless           run without a window or sound, on a virtual clock\n"
+         "      --script FILE        take the keys from FILE (required with --headless;\n"
+         "                             in a window they come before the keyboard's)\n"
+         "      --dump-on-exit FILE  write the console's state as JSON at the end\n"
+         "      --snap-on-exit FILE  write the last picture as a PNG at the end\n"
+         "      --no-ega             behave as on an adapter without EGA\n"
+         "      --printer DEST       print the colour list to DEST: a device or file\n"
+         "                             path, lp (the system spooler) or lp:QUEUE\n"
+         "      --colors [FORMAT]    print the 64 colours and exit: FORMAT is table (the\n"
+         "                             default), gpl, pal, hex, css or json; \"default\"\n"
+         "                             gives the table of the default palette\n"
+         "      --default-palette    print the 16 attributes of the default palette\n"
+         "                             instead of the 64 colours, in the FORMAT given\n"
+         "  -h, --help               display this help and exit\n"
+         "      --version            output version information and exit\n"
+         "\n"
+         "Without --printer, EGACOLORS_PRINTER names the printer; with neither, the\n"
+         "window has none and headless runs print to a simulated one.\n"
          "\n"
          "Exit status: 0 when the program ended itself, 1 for a fatal console error or\n"
          "output that could not be written, 2 for a usage error, a bad script line or\n"
-         "no display for the window, 3 when the script ran out of keys (--headless).\n";
+         "no display for the window, 3 when the script ran out of keys (--headless).\n"
+         "\n"
+         "The keys of every screen, the script language and the printer settings are\n"
+         "described in the manual: man egacolors\n";
+}
+
+std::string VersionText(std::string_view version) {
+  return "egacolors " + std::string(version) +
+         "\n"
+         "Copyright (C) 2026 the egacolors developers\n"
+         "License MIT: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n"
+         "The character glyphs come from The Ultimate Oldschool PC Font Pack by VileR,\n"
+         "licensed under CC BY-SA 4.0.\n";
 }
 
 }  // namespace ega

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace ega {
@@ -30,5 +31,8 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
 
 // The text of --help.
 std::string HelpText();
+
+// The text of --version, for the program's `version`.
+std::string VersionText(std::string_view version);
 
 }  // namespace ega

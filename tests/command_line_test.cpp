@@ -1,0 +1,143 @@
+// --help and --version as the built program gives them, and the options that
+// the help, the manual page and the parser agree on.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hosts/command_line.h"
+
+namespace ega {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with `args`; standard output goes to `stdout_path` when
+// one is given, otherwise it is captured.
+ProgramRun RunProgram(const std::string& args, const std::string& stdout_path = "") {
+  const fs::path dir = fs::temp_directory_path() / ("egacolors_command_line_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path out = dir / "out", err = dir / "err";
+  const std::string command = std::string(EGACOLORS_BINARY) + " " + args + " >" +
+                              (stdout_path.empty() ? out.string() : stdout_path) + " 2>" + err.string();
+  const int raw = std::system(command.c_str());
+  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, stdout_path.empty() ? ReadFile(out) : "", ReadFile(err)};
+  fs::remove_all(dir);
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Help and version win over everything else on the line, including options
+// that would otherwise be refused or open a window.
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  struct Case {
+    std::string args;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {"--help", "Usage: egacolors [OPTION]..."},
+      {"-h", "Usage: egacolors [OPTION]..."},
+      {"--headless --help", "Usage: egacolors [OPTION]..."},
+      {"--colors css --help", "Usage: egacolors [OPTION]..."},
+      {"--version", "egacolors "},
+      {"--printer 'lp:two words' --version", "egacolors "},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(c.args);
+    EXPECT_EQ(run.status, 0) << c.args;
+    EXPECT_EQ(run.err, "") << c.args;
+    EXPECT_EQ(run.out.rfind(c.first_line, 0), 0u) << c.args << " gives:\n" << run.out;
+  }
+}
+
+TEST(CommandLine, HelpFitsATerminalAndPointsToTheManual) {
+  const std::string help = RunProgram("--help").out;
+  for (const std::string& line : Lines(help)) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_NE(help.find("man egacolors"), std::string::npos);
+}
+
+TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {
+  const std::vector<std::string> lines = Lines(RunProgram("--version").out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(egacolors \d+\.\d+\.\d+)"))) << lines[0];
+  EXPECT_NE(lines[1].find("Copyright"), std::string::npos) << lines[1];
+  bool licence = false;
+  for (const std::string& line : lines) licence = licence || line.starts_with("License MIT");
+  EXPECT_TRUE(licence);
+}
+
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+  for (const char* option : {"--help", "--version"}) {
+    const ProgramRun run = RunProgram(option, "/dev/full");
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
+  }
+}
+
+// The long options a text names: "--name" followed by a blank, "=", "[" or
+// the end of a word. The manual writes its hyphens as "\-".
+std::set<std::string> LongOptions(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  std::set<std::string> names;
+  const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    names.insert(it->str());
+  }
+  return names;
+}
+
+// An option in the help but not in the manual, or the other way round, is
+// one that the documentation forgot; every one of them must parse.
+TEST(CommandLine, HelpAndManualNameTheSameOptions) {
+  const fs::path manual = fs::path(EGACOLORS_TEST_DATA).parent_path().parent_path() / "docs" / "egacolors.1";
+  const std::string page = ReadFile(manual);
+  ASSERT_FALSE(page.empty()) << manual;
+  const std::size_t options_start = page.find(".SH OPTIONS");
+  const std::size_t options_end = page.find(".SH ", options_start + 1);
+  ASSERT_NE(options_start, std::string::npos);
+  // "--option=VALUE" is the manual's way of writing any option with a value.
+  std::set<std::string> from_manual = LongOptions(page.substr(options_start, options_end - options_start));
+  from_manual.erase("--option");
+  const std::set<std::string> from_help = LongOptions(HelpText());
+  EXPECT_EQ(from_help, from_manual);
+  for (const std::string& name : from_help) {
+    std::vector<const char*> argv = {"egacolors", name.c_str()};
+    if (name == "--script" || name == "--dump-on-exit" || name == "--snap-on-exit" || name == "--printer") {
+      argv.push_back("x");
+    }
+    const auto parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const auto* error = std::get_if<UsageError>(&parsed);
+    EXPECT_TRUE(error == nullptr || error->message.find("unknown option") == std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ega

@@ -1,0 +1,42 @@
+#!/bin/sh
+# The Debian package as CPack builds it from the build tree: its fields, its
+# files, the program running from it, and lintian's verdict where lintian is
+# installed.
+#   debian_package_test.sh BUILD_DIR
+set -eu
+build=$1
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+  command -v $tool >/dev/null || { echo "$tool is missing (Debian dpkg-dev, file): skipped"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+
+cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/egacolors_*.deb)
+
+# Depends: what the program links (SDL2, libpng and the C and C++ run
+# time), found by dpkg-shlibdeps; nothing for the fonts, which are compiled in.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
+  echo "$depends" | grep -q "\b$package\b" || fail "Depends lacks $package: $depends"
+done
+echo "$depends" | grep -q fonts && fail "Depends names a font package: $depends"
+[ "$(dpkg-deb -f "$deb" Package)" = egacolors ] || fail "the package is not called egacolors"
+
+contents=$(dpkg-deb -c "$deb")
+for path in usr/bin/egacolors usr/share/applications/egacolors.desktop usr/share/man/man1/egacolors.1.gz; do
+  echo "$contents" | grep -q " \./$path\$" || fail "no /$path in $deb"
+done
+dpkg-deb -x "$deb" "$work/root"
+file "$work/root/usr/bin/egacolors" | grep -q ', stripped' || fail "the program in $deb is not stripped"
+"$work/root/usr/bin/egacolors" --version | grep -q '^egacolors [0-9]' || fail "the packaged program does not run"
+
+if command -v lintian >/dev/null; then
+  # The default Maintainer is a placeholder, on purpose: whoever publishes
+  # the package sets EGACOLORS_PACKAGE_MAINTAINER.
+  lintian --fail-on error,warning --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog "$deb" ||
+    fail "lintian finds fault with $deb"
+else
+  echo "lintian is missing: the package was not linted"
+fi
