@@ -19,14 +19,21 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Packages the build and the tests need.
-PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev fonts-pc \
-           clang libclang-rt-14-dev libsdl2-dev libx11-dev xvfb xdotool \
-           dpkg-dev file desktop-file-utils appstream groff-base
+# Packages that building the program (and its test programs) needs.
+BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
+                 libgtest-dev libgmock-dev libbenchmark-dev fonts-pc libsdl2-dev libx11-dev
+# Packages that only running the tests needs: the fuzzers' compiler, the
+# X server and key sender of the window tests, the packaging checks.
+TEST_PACKAGES = clang libclang-rt-14-dev xvfb xdotool \
+                dpkg-dev file desktop-file-utils appstream groff-base
+PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client
+
+# `make run` installs only what the program needs to be built.
+run: PACKAGES = $(BUILD_PACKAGES)
+run: OPTIONAL_PACKAGES =
 
 .PHONY: run test build deps clean fuzz bench install deb screenshots icons
 
