@@ -1,6 +1,7 @@
 # The two set-up commands:
 #   make run    installs what is missing, builds, and starts egacolors
-#   make test   installs what is missing, builds, runs a short fuzz round and every test
+#   make test   installs what is missing, builds, runs a short fuzz round and every test,
+#               then every test again in a sanitizer build
 # And:
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
 #   make bench  builds and runs the benchmarks, the timed tour and the idle window
@@ -8,12 +9,15 @@
 #   make deb          builds the Debian package in $(DEB_BUILD)/, with Debian's build flags;
 #                     MAINTAINER="Name <address>" names its maintainer
 #   make screenshots  regenerates docs/screenshots/, make icons packaging/icons/
+#   make sanitize     builds everything under the address and undefined-behaviour
+#                     sanitizers and runs every test with it
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line to run is printed and make stops.
 
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 10
+FUZZ_SECONDS ?= 5
+SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
@@ -35,18 +39,28 @@ OPTIONAL_PACKAGES = cups-daemon cups-client
 run: PACKAGES = $(BUILD_PACKAGES)
 run: OPTIONAL_PACKAGES =
 
-.PHONY: run test build deps clean fuzz bench install deb screenshots icons
+.PHONY: run test build deps clean fuzz bench sanitize install deb screenshots icons
 
 run: build
 	./$(BUILD)/egacolors
 
 test: build fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
+
+# A Debug build of the program and all tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
+# and leak suppressions are in tests/sanitizer/.
+sanitize: deps
+	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DEGACOLORS_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each target runs from its own corpus in the fuzz build (seeded from
 # fuzz/seeds/); a crash leaves its input in $(FUZZ_BUILD)/artifacts/ and
 # the run's log is shown.
-FUZZ_TARGETS = pen_commands drawing
+FUZZ_TARGETS = pen_commands drawing print_using script
 
 fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
@@ -128,4 +142,4 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(SANITIZE_BUILD)

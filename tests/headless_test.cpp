@@ -177,5 +177,24 @@ TEST(ScriptParser, KeyNamesAndCommands) {
   EXPECT_THROW(ParseScript("text \"\xE2\x82\xAC\"", "t"), ScriptError);  // no euro sign there
 }
 
+TEST(ScriptParser, TextOfInvalidUtf8IsRefused) {
+  const char* const invalid[] = {
+      "text \"\xC0\xA2\"",              // a quote in two bytes instead of one
+      "text \"\xE0\x83\xA9\"",          // é in three bytes instead of two
+      "text \"\xED\xA0\x80\"",          // a surrogate half
+      "text \"\xF4\x90\x80\x80\"",      // past the last character
+      "text \"\xC3\"",                  // a sequence cut short
+      "text \"\x80\"",                  // a continuation byte alone
+  };
+  for (const char* script : invalid) {
+    try {
+      ParseScript(script, "t");
+      ADD_FAILURE() << "read: " << script;
+    } catch (const ScriptError& error) {
+      EXPECT_STREQ(error.what(), "t:1: text is not valid UTF-8") << script;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ega

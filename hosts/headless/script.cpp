@@ -34,6 +34,13 @@ std::optional<int> ParseInt(std::string_view s, int low, int high) {
   return value;
 }
 
+// The smallest character that needs a sequence of 1, 2, 3 or 4 bytes; a
+// longer sequence than a character needs is not UTF-8.
+constexpr char32_t kShortestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+constexpr char32_t kLastCharacter = 0x10FFFF;
+
+bool IsSurrogate(char32_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
+
 // Decodes one UTF-8 character from the front of `s`.
 std::optional<char32_t> NextUtf8(std::string_view& s) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -45,6 +52,7 @@ std::optional<char32_t> NextUtf8(std::string_view& s) {
     if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
     ch = (ch << 6) | (byte(i) & 0x3F);
   }
+  if (ch < kShortestOfLength[length] || ch > kLastCharacter || IsSurrogate(ch)) return std::nullopt;
   s.remove_prefix(length);
   return ch;
 }
