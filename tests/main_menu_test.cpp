@@ -89,6 +89,13 @@ const std::vector<Visit> kVisits = {
     {"colour sampler, left at once", "key F2\nkey Enter\nkey Esc"},
     {"colour sampler after stepping both colours", "key F2\ntext \"abc\"\nkey Enter\nkey Up x5\nkey Left x3\nkey Esc"},
     {"colour sampler twice", "key F2\nkey Enter\nkey Esc\nkey F2\ntext \"x\"\nkey Enter\nkey Down\nkey Esc"},
+    {"instructions, left on the first page", "key F1\nkey Esc"},
+    {"text-mode tutorial, left on a palette step", "key F1\nkey Space x4\nkey Esc"},
+    {"graphics tutorial, left on its background page", "key F1\nkey Space x7\nkey Esc"},
+    {"graphics tutorial to its end", "key F1\nkey Space x18"},
+    {"colour list, left at its prompt", "key F3\nkey Esc"},
+    {"colour list, printed", "key F3\nkey Space"},
+    {"colour list, given up in the printer alarm", "printer paper-out after 100\nkey F3\nkey Space\nkey Esc"},
 };
 
 TEST(MainMenu, SamePictureAfterReturningFromEveryScreen) {
