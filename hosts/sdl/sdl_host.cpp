@@ -103,7 +103,10 @@ bool SdlHost::AnythingBlinks(const Console& console) const {
 void SdlHost::PollEvents(const Console& console, KeyBuffer& keys) {
   Pump(&console, &keys);
   EndIfAsked();
-  if (script_ && !script_->Poll(console, keys, *this)) script_.reset();
+  if (script_ && !script_->Poll(console, keys, *this)) {
+    script_.reset();
+    while (!typed_during_script_.empty()) keys.Push(typed_during_script_.Pop());
+  }
   const double now = NowSeconds();
   RestoreTitleIfDue(now);
   PresentIfDue(console, now);
@@ -215,9 +218,12 @@ void SdlHost::Show(const FrameState& state, const Frame& frame, double now_secon
 // One pump of the window system, then the events it brought; polling event
 // by event would ask the window system again for each.
 void SdlHost::Pump(const Console* console, KeyBuffer* keys) {
+  // Keys typed while a script plays wait until it has played out, so that
+  // the script's keys reach the program first.
+  KeyBuffer* typed = keys != nullptr && script_ ? &typed_during_script_ : keys;
   SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, console, keys);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, console, typed);
 }
 
 void SdlHost::Handle(const SDL_Event& event, const Console* console, KeyBuffer* keys) {

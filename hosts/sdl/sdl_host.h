@@ -106,6 +106,8 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   std::unique_ptr<WindowDisplay> display_;
   SdlSpeaker speaker_;
   SdlHostOptions options_;
+  // The keyboard's keys while a script still plays; see Pump.
+  KeyBuffer typed_during_script_;
   std::unique_ptr<PrinterPort> printer_;
   std::optional<ScriptPlayer> script_;  // until it has been played
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
