@@ -23,7 +23,7 @@
 #include "console/rectangles.h"
 #include "console/span_fill.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/reference_fill.h"
+#include "tests/reference_drawing.h"
 
 using namespace ega;
 
@@ -153,21 +153,7 @@ void CheckLineAgainstFormula(FuzzedDataProvider& in) {
     if (x < 0 || x >= window.width || y < 0 || y >= window.height) fuzz::Fail("the line walk left the window");
     walked.push_back({x, y});
   });
-  if (a.x > b.x) std::swap(a, b);
-  const long long dx = b.x - a.x, m = std::abs(b.y - a.y), s = b.y >= a.y ? 1 : -1;
-  std::vector<std::pair<int, int>> expected;
-  auto add = [&](long long x, long long y) {
-    if (x >= 0 && x < window.width && y >= 0 && y < window.height) {
-      expected.push_back({static_cast<int>(x), static_cast<int>(y)});
-    }
-  };
-  if (dx == 0) {
-    for (long long k = 0; k <= m; ++k) add(a.x, a.y + s * k);
-  } else if (m < dx) {
-    for (long long k = 0; k <= dx; ++k) add(a.x + k, a.y + s * ((4 * k * m + 3 * dx) / (4 * dx)));
-  } else {
-    for (long long k = 0; k <= m; ++k) add(a.x + (4 * k * dx + 3 * m) / (4 * m), a.y + s * k);
-  }
+  const std::vector<std::pair<int, int>> expected = testing::ReferenceLinePixels(a, b, window.width, window.height);
   if (walked != expected) fuzz::Fail("the line walk differs from the line's formula");
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/circle_walk.h"
-#include "tests/reference_fill.h"
+#include "tests/reference_drawing.h"
 #include "console/graphics.h"
 #include "console/line_walk.h"
 #include "console/pen_commands.h"
@@ -32,6 +32,7 @@ constexpr double kPi = std::numbers::pi;
 
 using testing::PixelSet;
 using testing::ReferenceFill;
+using testing::ReferenceLine;
 
 PixelSet PixelsOf(const Console& c, Attribute attribute) {
   PixelSet pixels;
@@ -76,27 +77,6 @@ PixelSet Minus(const PixelSet& a, const PixelSet& b) {
     if (!b.contains(pixel)) result.insert(pixel);
   }
   return result;
-}
-
-// The line rule written as its closed formula, walked over every step and
-// then clipped: the reference for the error-term walk.
-PixelSet ReferenceLine(Point a, Point b) {
-  if (a.x > b.x) std::swap(a, b);
-  const long long dx = b.x - a.x;
-  const long long m = std::abs(b.y - a.y);
-  const long long s = b.y >= a.y ? 1 : -1;
-  PixelSet pixels;
-  auto add = [&](long long x, long long y) {
-    if (x >= 0 && x < kPixelWidth && y >= 0 && y < kPixelHeight) pixels.insert({static_cast<int>(x), static_cast<int>(y)});
-  };
-  if (dx == 0) {
-    for (long long k = 0; k <= m; ++k) add(a.x, a.y + s * k);
-  } else if (m < dx) {
-    for (long long k = 0; k <= dx; ++k) add(a.x + k, a.y + s * ((4 * k * m + 3 * dx) / (4 * dx)));
-  } else {
-    for (long long k = 0; k <= m; ++k) add(a.x + (4 * k * dx + 3 * m) / (4 * m), a.y + s * k);
-  }
-  return pixels;
 }
 
 // The error a statement raised (no trap is armed, so it ends as fatal), or

@@ -183,24 +183,6 @@ TEST(GraphicsTutorialBackground, EachStepRecoloursTheWholeBackgroundAndCoversThe
 
 // ---- The drawing page ------------------------------------------------------
 
-// The line rule in its closed form: traced from the left end, the minor
-// coordinate steps once the exact line is a quarter pixel past it.
-PixelSet ReferenceLine(Point a, Point b) {
-  if (a.x > b.x) std::swap(a, b);
-  const int dx = b.x - a.x;
-  const int m = std::abs(b.y - a.y);
-  const int s = b.y >= a.y ? 1 : -1;
-  PixelSet pixels;
-  if (dx == 0) {
-    for (int k = 0; k <= m; ++k) pixels.insert({a.x, a.y + s * k});
-  } else if (m < dx) {
-    for (int k = 0; k <= dx; ++k) pixels.insert({a.x + k, a.y + s * ((4 * k * m + 3 * dx) / (4 * dx))});
-  } else {
-    for (int k = 0; k <= m; ++k) pixels.insert({a.x + (4 * k * dx + 3 * m) / (4 * m), a.y + s * k});
-  }
-  return pixels;
-}
-
 // The octant walk with the default aspect, 187/256 on the vertical axis.
 PixelSet ReferenceCircle(Point centre, int radius) {
   const auto squash = [](int v) { return (187 * v + 128) / 256; };

@@ -17,7 +17,7 @@
 #include "console/console_state.h"
 #include "console/font.h"
 #include "tests/graphics_text.h"
-#include "tests/reference_fill.h"
+#include "tests/reference_drawing.h"
 
 namespace ega::testing {
 

@@ -1,8 +1,9 @@
-// Slow, obvious flood fills that the span fill and the screens' fills are
-// checked against: in tests and in the drawing fuzz target.
+// Slow, obvious forms of the drawing rules that the walks and the screens'
+// drawings are checked against: in tests and in the drawing fuzz target.
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <queue>
 #include <set>
@@ -15,6 +16,34 @@
 namespace ega::testing {
 
 using PixelSet = std::set<std::pair<int, int>>;  // (x, y)
+
+// The line rule as its closed formula, walked over every step from the left
+// end and clipped to a `width` x `height` window: the pixels in walk order.
+inline std::vector<std::pair<int, int>> ReferenceLinePixels(Point a, Point b, int width = kPixelWidth,
+                                                           int height = kPixelHeight) {
+  if (a.x > b.x) std::swap(a, b);
+  const long long dx = b.x - a.x;
+  const long long m = std::abs(b.y - a.y);
+  const long long s = b.y >= a.y ? 1 : -1;
+  std::vector<std::pair<int, int>> pixels;
+  auto add = [&](long long x, long long y) {
+    if (x >= 0 && x < width && y >= 0 && y < height) pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
+  };
+  if (dx == 0) {
+    for (long long k = 0; k <= m; ++k) add(a.x, a.y + s * k);
+  } else if (m < dx) {
+    for (long long k = 0; k <= dx; ++k) add(a.x + k, a.y + s * ((4 * k * m + 3 * dx) / (4 * dx)));
+  } else {
+    for (long long k = 0; k <= m; ++k) add(a.x + (4 * k * dx + 3 * m) / (4 * m), a.y + s * k);
+  }
+  return pixels;
+}
+
+// The same pixels as a set, for comparing with what was drawn.
+inline PixelSet ReferenceLine(Point a, Point b) {
+  const std::vector<std::pair<int, int>> pixels = ReferenceLinePixels(a, b);
+  return PixelSet(pixels.begin(), pixels.end());
+}
 
 // Pixel by pixel through a queue: every pixel reachable from `start` through
 // horizontal and vertical neighbours without crossing `border` gets `paint`.
