@@ -62,6 +62,26 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   return std::nullopt;
 }
 
+std::optional<char32_t> NextUtf8Character(std::string_view& text) {
+  // The smallest character that needs a sequence of 1, 2, 3 or 4 bytes.
+  constexpr char32_t kShortestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+  constexpr char32_t kLastCharacter = 0x10FFFF;
+  if (text.empty()) return std::nullopt;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (length == 0 || length > text.size()) return std::nullopt;
+  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (byte(i) & 0x3F);
+  }
+  const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+  if (ch < kShortestOfLength[length] || ch > kLastCharacter || surrogate) return std::nullopt;
+  text.remove_prefix(length);
+  return ch;
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -34,29 +34,6 @@ std::optional<int> ParseInt(std::string_view s, int low, int high) {
   return value;
 }
 
-// The smallest character that needs a sequence of 1, 2, 3 or 4 bytes; a
-// longer sequence than a character needs is not UTF-8.
-constexpr char32_t kShortestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-constexpr char32_t kLastCharacter = 0x10FFFF;
-
-bool IsSurrogate(char32_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
-
-// Decodes one UTF-8 character from the front of `s`.
-std::optional<char32_t> NextUtf8(std::string_view& s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || static_cast<std::size_t>(length) > s.size()) return std::nullopt;
-  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (byte(i) & 0x3F);
-  }
-  if (ch < kShortestOfLength[length] || ch > kLastCharacter || IsSurrogate(ch)) return std::nullopt;
-  s.remove_prefix(length);
-  return ch;
-}
-
 class LineParser {
  public:
   LineParser(std::string_view source, int line) : source_(source), line_(line) {}
@@ -119,7 +96,7 @@ class LineParser {
     std::vector<KeyString> keys;
     while (!body.empty()) {
       if (body[0] == '\\' && body.size() >= 2 && (body[1] == '"' || body[1] == '\\')) body.remove_prefix(1);
-      std::optional<char32_t> ch = NextUtf8(body);
+      std::optional<char32_t> ch = NextUtf8Character(body);
       if (!ch) Fail("text is not valid UTF-8");
       std::optional<std::uint8_t> code = UnicodeToCp437(*ch);
       if (!code) Fail("text holds a character that code page 437 does not have");

@@ -155,28 +155,6 @@ KeyString ControlLetter(SDL_Keycode key, Uint16 held) {
   return KeyString::Char(static_cast<std::uint8_t>(key - SDLK_a + 1));
 }
 
-// Decodes one UTF-8 character from the front of `text`; nothing for a
-// malformed sequence, of which one byte is then skipped.
-std::optional<char32_t> NextUtf8(std::string_view& text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || length > text.size()) {
-    text.remove_prefix(1);
-    return std::nullopt;
-  }
-  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) {
-      text.remove_prefix(1);
-      return std::nullopt;
-    }
-    ch = (ch << 6) | (byte(i) & 0x3F);
-  }
-  text.remove_prefix(length);
-  return ch;
-}
-
 constexpr std::array<SDL_Keycode, 12> kModifierKeys = {
     SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL,    SDLK_LALT,         SDLK_RALT,
     SDLK_LGUI,   SDLK_RGUI,   SDLK_MODE,  SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK,
@@ -199,7 +177,8 @@ KeyMeaning TranslateKeyDown(const SDL_Keysym& keysym) {
 std::vector<KeyString> TranslateText(std::string_view utf8) {
   std::vector<KeyString> keys;
   while (!utf8.empty()) {
-    const std::optional<char32_t> ch = NextUtf8(utf8);
+    const std::optional<char32_t> ch = NextUtf8Character(utf8);
+    if (!ch) utf8.remove_prefix(1);  // a malformed byte is skipped
     if (!ch || *ch < 32 || *ch == 127) continue;
     const std::optional<std::uint8_t> code = *ch < 127 ? static_cast<std::uint8_t>(*ch) : UnicodeToCp437(*ch);
     if (code) keys.push_back(KeyString::Char(*code));
