@@ -1,10 +1,8 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <variant>
 
 #include "app/palette_export.h"
@@ -12,8 +10,7 @@
 #include "console/console_state.h"
 #include "hosts/command_line.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/script.h"
-#include "hosts/printer/printer_destination.h"
+#include "hosts/run_setup.h"
 #include "hosts/sdl/sdl_host.h"
 
 #ifndef EGACOLORS_VERSION
@@ -26,7 +23,7 @@ constexpr int kUsageStatus = 2;
 constexpr int kOutputFailedStatus = 1;
 
 // --help and --version: their text on standard output.
-int PrintText(const std::string& text) {
+int WriteToStandardOutput(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "egacolors: could not write to standard output\n");
     return kOutputFailedStatus;
@@ -35,7 +32,7 @@ int PrintText(const std::string& text) {
 }
 
 // --colors: the colours on standard output; no host, no window, no sound.
-int PrintColors(const ega::CommandLine& line) {
+int ExportColors(const ega::CommandLine& line) {
   const std::string format = line.colors_format.value_or(std::string(ega::kDefaultExportFormat));
   const ega::ColorSet set = line.default_palette ? ega::ColorSet::kDefaultPalette : ega::ColorSet::kAllColors;
   if (!ega::WritePaletteExport(format, set, std::cout)) {
@@ -50,78 +47,29 @@ int PrintColors(const ega::CommandLine& line) {
   return 0;
 }
 
-// The printer that --printer or EGACOLORS_PRINTER names; nothing when the
-// name is no destination (the reason is shown).
-std::optional<ega::PrinterChoice> ChoosePrinter(const ega::CommandLine& line) {
-  ega::PrinterChoice choice = ega::ChoosePrinter(line.printer, std::getenv(ega::kPrinterEnvironmentVariable));
-  if (choice.error.empty()) return choice;
-  std::fprintf(stderr, "egacolors: %s\n", choice.error.c_str());
-  return std::nullopt;
-}
-
-int RunHeadless(const ega::CommandLine& line) {
-  std::vector<ega::ScriptCommand> script;
-  try {
-    script = ega::LoadScript(line.script);
-  } catch (const ega::ScriptError& error) {
-    std::fprintf(stderr, "egacolors: %s\n", error.what());
-    return kUsageStatus;
+// The host the command line asks for, or nothing with the reason shown.
+std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
+  const ega::DefaultPrinter default_printer =
+      line.headless ? ega::DefaultPrinter::kSimulated : ega::DefaultPrinter::kNotConnected;
+  auto prepared = ega::PrepareRun(line, default_printer);
+  if (const auto* error = std::get_if<std::string>(&prepared)) {
+    std::fprintf(stderr, "egacolors: %s\n", error->c_str());
+    return nullptr;
   }
-  const std::optional<ega::PrinterChoice> printer = ChoosePrinter(line);
-  if (!printer) return kUsageStatus;
-  // Headless, the simulated printer stands in unless a real one was chosen.
-  const std::unique_ptr<ega::PrinterPort> port =
-      printer->destination ? ega::MakePrinterPort(printer->destination, ega::StandardErrorSink()) : nullptr;
-  ega::HeadlessHost host(std::move(script), {.dump_on_exit = line.dump_on_exit,
-                                             .snap_on_exit = line.snap_on_exit,
-                                             .printer = port.get()});
-  const ega::ProgramResult result =
-      ega::RunConsoleProgram(host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
-  if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
-  if (!host.file_error().empty()) return kUsageStatus;
-  return result.status;
-}
-
-// The script a window plays, if any: printer states act only on the
-// headless host's simulated printer, so a script that sets them is refused.
-std::optional<std::vector<ega::ScriptCommand>> LoadWindowScript(const std::string& path) {
-  if (path.empty()) return std::vector<ega::ScriptCommand>{};
-  try {
-    std::vector<ega::ScriptCommand> script = ega::LoadScript(path);
-    for (const ega::ScriptCommand& command : script) {
-      if (command.kind != ega::ScriptCommand::Kind::kPrinter) continue;
-      std::fprintf(stderr, "egacolors: %s:%d: printer lines need --headless\n", path.c_str(), command.line);
-      return std::nullopt;
-    }
-    return script;
-  } catch (const ega::ScriptError& error) {
-    std::fprintf(stderr, "egacolors: %s\n", error.what());
-    return std::nullopt;
-  }
-}
-
-int RunInWindow(const ega::CommandLine& line) {
-  std::optional<std::vector<ega::ScriptCommand>> script = LoadWindowScript(line.script);
-  if (!script) return kUsageStatus;
-  const std::optional<ega::PrinterChoice> printer = ChoosePrinter(line);
-  if (!printer) return kUsageStatus;
+  ega::HostSettings& settings = std::get<ega::HostSettings>(prepared);
+  if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(settings));
   std::string error;
-  std::unique_ptr<ega::SdlHost> host =
-      ega::SdlHost::Open({.script = std::move(*script),
-                          .dump_on_exit = line.dump_on_exit,
-                          .snap_on_exit = line.snap_on_exit,
-                          .printer = ega::MakePrinterPort(printer->destination, ega::StandardErrorSink())},
-                         error);
-  if (host == nullptr) {
-    std::fprintf(stderr, "egacolors: %s\n", error.c_str());
-    return kUsageStatus;
-  }
-  const ega::ProgramResult result =
-      ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
-  if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
-  host->WaitForDismissal();
-  if (!host->file_error().empty()) return kUsageStatus;
-  return result.status;
+  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), error);
+  if (window == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+  return window;
+}
+
+// The program, on whichever host; the host reports how it ended.
+int RunProgram(const ega::CommandLine& line) {
+  const std::unique_ptr<ega::CommonHost> host = MakeHost(line);
+  if (host == nullptr) return kUsageStatus;
+  const ega::ProgramResult result = ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
+  return host->Finish(result);
 }
 
 }  // namespace
@@ -133,9 +81,8 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
   const ega::CommandLine& line = std::get<ega::CommandLine>(parsed);
-  if (line.help) return PrintText(ega::HelpText());
-  if (line.version) return PrintText(ega::VersionText(EGACOLORS_VERSION));
-  if (line.colors) return PrintColors(line);
-  if (line.headless) return RunHeadless(line);
-  return RunInWindow(line);
+  if (line.help) return WriteToStandardOutput(ega::HelpText());
+  if (line.version) return WriteToStandardOutput(ega::VersionText(EGACOLORS_VERSION));
+  if (line.colors) return ExportColors(line);
+  return RunProgram(line);
 }

@@ -42,7 +42,7 @@ class BenchConsole {
   Console& console() { return scoped_.console(); }
 
  private:
-  HeadlessHost host_{{}};
+  HeadlessHost host_;
   ScopedConsole scoped_{host_};
 };
 

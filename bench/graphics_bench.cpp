@@ -19,7 +19,7 @@ class GraphicsConsole {
   Console& console() { return scoped_.console(); }
 
  private:
-  HeadlessHost host_{{}};
+  HeadlessHost host_;
   ScopedConsole scoped_{host_};
 };
 

@@ -1,4 +1,4 @@
-// Fuzzes the headless host's script reader with any text. A script is
+// Fuzzes the script reader with any text. A script is
 // either read or refused with a ScriptError naming the source and line;
 // nothing else may come out of it. A script that is read is written back
 // one command per line in the reader's own terms (code, scan, wait, snap,
@@ -13,7 +13,7 @@
 
 #include "console/cp437.h"
 #include "fuzz/fuzz_support.h"
-#include "hosts/headless/script.h"
+#include "hosts/script/script.h"
 
 using namespace ega;
 
@@ -22,36 +22,27 @@ namespace {
 constexpr std::string_view kSource = "fuzz";
 constexpr std::size_t kMaxKeysWrittenBack = 20000;
 
-std::string_view PrinterStateName(SimulatedPrinter::State state) {
-  switch (state) {
-    case SimulatedPrinter::State::kReady: return "ready";
-    case SimulatedPrinter::State::kTimeout: return "timeout";
-    case SimulatedPrinter::State::kFault: return "fault";
-    case SimulatedPrinter::State::kPaperOut: return "paper-out";
-    case SimulatedPrinter::State::kIoError: return "io-error";
-  }
-  fuzz::Fail("a printer state without a name");
-}
-
 // The script of `commands`, keys one per line.
 std::string WriteBack(const std::vector<ScriptCommand>& commands) {
   std::string text;
   for (const ScriptCommand& command : commands) {
     switch (command.kind) {
       case ScriptCommand::Kind::kKeys:
-        for (const KeyString& key : command.keys) {
-          text += key.extended() ? "scan " + std::to_string(key.scan()) : "code " + std::to_string(key.code());
-          text += '\n';
+        for (std::int64_t round = 0; round < command.repeat; ++round) {
+          for (const KeyString& key : command.keys) {
+            text += key.extended() ? "scan " + std::to_string(key.scan()) : "code " + std::to_string(key.code());
+            text += '\n';
+          }
         }
         break;
       case ScriptCommand::Kind::kWait: text += "wait " + std::to_string(command.count) + '\n'; break;
       case ScriptCommand::Kind::kSnap: text += "snap " + command.path + '\n'; break;
       case ScriptCommand::Kind::kDump: text += "dump " + command.path + '\n'; break;
       case ScriptCommand::Kind::kPrinter:
-        text += "printer " + std::string(PrinterStateName(command.printer_state)) + " after " +
+        text += "printer " + std::string(PrinterStatusName(command.printer_status)) + " after " +
                 std::to_string(command.count) + '\n';
         break;
-      case ScriptCommand::Kind::kProbe: fuzz::Fail("the reader made a probe");
+      case ScriptCommand::Kind::kCheckpoint: fuzz::Fail("the reader made a checkpoint");
     }
   }
   return text;
@@ -61,9 +52,9 @@ std::string WriteBack(const std::vector<ScriptCommand>& commands) {
 struct Step {
   ScriptCommand::Kind kind;
   KeyString key;
-  int count;
+  std::int64_t count;
   std::string path;
-  SimulatedPrinter::State printer_state;
+  PrinterPort::Status printer_status;
   bool operator==(const Step&) const = default;
 };
 
@@ -71,9 +62,11 @@ std::vector<Step> Steps(const std::vector<ScriptCommand>& commands) {
   std::vector<Step> steps;
   for (const ScriptCommand& command : commands) {
     if (command.kind == ScriptCommand::Kind::kKeys) {
-      for (const KeyString& key : command.keys) steps.push_back({command.kind, key, 0, "", {}});
+      for (std::int64_t round = 0; round < command.repeat; ++round) {
+        for (const KeyString& key : command.keys) steps.push_back({command.kind, key, 0, "", {}});
+      }
     } else {
-      steps.push_back({command.kind, {}, command.count, command.path, command.printer_state});
+      steps.push_back({command.kind, {}, command.count, command.path, command.printer_status});
     }
   }
   return steps;
@@ -128,7 +121,7 @@ std::optional<std::string> TextBody(std::string_view line) {
 // in its quotes.
 void CheckTextCommands(std::string_view text, const std::vector<ScriptCommand>& commands) {
   std::size_t begin = 0;
-  int line = 1;
+  std::int64_t line = 1;
   for (const ScriptCommand& command : commands) {
     for (; line < command.line; ++line) begin = text.find('\n', begin) + 1;
     const std::optional<std::string> body = TextBody(text.substr(begin, text.find('\n', begin) - begin));
@@ -156,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  int last_line = 0;
+  std::int64_t last_line = 0;
   for (const ScriptCommand& command : commands) {
     if (command.line <= last_line) fuzz::Fail("commands out of line order");
     last_line = command.line;
@@ -164,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTextCommands(text, commands);
 
   // Scripts of many repeated keys would be written back a key a line.
-  if (Steps(commands).size() > kMaxKeysWrittenBack) return 0;
+  std::size_t keys = 0;
+  for (const ScriptCommand& command : commands) keys += command.keys.size() * static_cast<std::size_t>(command.repeat);
+  if (keys > kMaxKeysWrittenBack) return 0;
   std::vector<ScriptCommand> again;
   try {
     again = ParseScript(WriteBack(commands), kSource);

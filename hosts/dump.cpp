@@ -76,9 +76,10 @@ json DumpConsole(const Console& console, const HostRecord& record) {
   AddTextCells(console, dump);
   json tones = json::array();
   if (record.tones != nullptr) {
-    for (const Tone& tone : *record.tones) tones.push_back({tone.frequency_hz, tone.ticks});
+    for (const Tone& tone : record.tones->recent()) tones.push_back({tone.frequency_hz, tone.ticks});
   }
   dump["tones"] = std::move(tones);
+  dump["tones_dropped"] = record.tones != nullptr ? record.tones->dropped() : 0;
   dump["printer"] = record.printer_output != nullptr ? BytesAsLatin1Utf8(*record.printer_output) : std::string();
   const TrapTarget* target = console.trap.target();
   dump["trap"] = {{"target", target != nullptr ? target->name : "none"},

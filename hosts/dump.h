@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/types.h"
+#include "hosts/tone_log.h"
 
 namespace ega {
 
@@ -14,7 +15,7 @@ class Console;
 
 // What a dump holds beyond the console itself: what the host recorded.
 struct HostRecord {
-  const std::vector<Tone>* tones = nullptr;   // every tone requested, in order
+  const ToneLog* tones = nullptr;               // the tones requested, in order
   const std::string* printer_output = nullptr;  // every byte the printer took
 };
 

@@ -13,6 +13,8 @@ namespace {
 using testing::GraphicsRowAttribute;
 using testing::GraphicsRowText;
 using testing::RowText;
+using testing::ProbeCommand;
+using testing::ProbingHost;
 using testing::ScriptedRun;
 
 const std::string kSorry = "Sorry, you must have EGA to run this program.";
@@ -20,9 +22,9 @@ const std::string kPressAnyKey = "Press any key to return to DOS...";
 
 // Keeps the rows of the last picture, which the console no longer holds
 // once the run is over.
-class RecordingHost : public HeadlessHost {
+class RecordingHost : public ProbingHost {
  public:
-  using HeadlessHost::HeadlessHost;
+  using ProbingHost::ProbingHost;
   void ProgramEnded(int status, const Console& console) override {
     for (int row = 1; row <= console.rows(); ++row) final_rows.push_back(RowText(console, row));
     final_mode = console.mode();
@@ -41,9 +43,7 @@ void StartLikeTheTitleScreen() {
 
 TEST(NoEga, TwoLinesInLightGreyThenAnyKeyClearsAndEndsWithZero) {
   std::vector<ScriptCommand> script;
-  ScriptCommand probe;
-  probe.kind = ScriptCommand::Kind::kProbe;
-  probe.probe = [](const Console& c) {
+  script.push_back(ProbeCommand([](const Console& c) {
     EXPECT_EQ(c.mode(), ScreenMode::kText);
     EXPECT_EQ(c.rows(), 25);
     EXPECT_EQ(RowText(c, 1), kSorry + std::string(80 - kSorry.size(), ' '));
@@ -54,8 +54,7 @@ TEST(NoEga, TwoLinesInLightGreyThenAnyKeyClearsAndEndsWithZero) {
     }
     for (int row = 3; row <= 25; ++row) EXPECT_EQ(RowText(c, row), std::string(80, ' ')) << row;
     EXPECT_EQ(c.screen.cursor_row(), 3);
-  };
-  script.push_back(probe);
+  }));
   // Any key string ends it, a function key too.
   for (ScriptCommand& command : ParseScript("key F1", "test")) script.push_back(command);
   RecordingHost host(script);

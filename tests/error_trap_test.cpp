@@ -19,7 +19,7 @@ std::vector<ErrorNumber> g_trapped;
 // Records the error, makes the printer ready and retries.
 void RetryWhenReady() {
   g_trapped.push_back(CurrentErrorNumber());
-  Headless().simulated_printer().Set(SimulatedPrinter::State::kReady);
+  Headless().simulated_printer().Set(PrinterPort::Status::kReady);
   RetryStatement();
 }
 const TrapTarget kRetryTarget{"retry", &RetryWhenReady};
@@ -40,15 +40,15 @@ class ErrorTrapTest : public ::testing::Test {
 };
 
 TEST_F(ErrorTrapTest, PrinterErrorsMapToTheirNumbers) {
-  using State = SimulatedPrinter::State;
+  using Status = PrinterPort::Status;
   struct Case {
-    State state;
+    Status state;
     ErrorNumber expected;
   };
-  const Case cases[] = {{State::kTimeout, ErrorNumber::kDeviceTimeout},
-                        {State::kFault, ErrorNumber::kDeviceFault},
-                        {State::kPaperOut, ErrorNumber::kOutOfPaper},
-                        {State::kIoError, ErrorNumber::kDeviceIoError}};
+  const Case cases[] = {{Status::kNotReady, ErrorNumber::kDeviceTimeout},
+                        {Status::kWriteFault, ErrorNumber::kDeviceFault},
+                        {Status::kOutOfPaper, ErrorNumber::kOutOfPaper},
+                        {Status::kOtherFailure, ErrorNumber::kDeviceIoError}};
   for (const Case& c : cases) {
     g_trapped.clear();
     ConsoleFixture fixture;
@@ -62,7 +62,7 @@ TEST_F(ErrorTrapTest, PrinterErrorsMapToTheirNumbers) {
 
 TEST_F(ErrorTrapTest, ARetrySendsTheWholeFailedStatementOnce) {
   ConsoleFixture fixture;
-  fixture.host().simulated_printer().Set(SimulatedPrinter::State::kPaperOut, 15);
+  fixture.host().simulated_printer().Set(PrinterPort::Status::kOutOfPaper, 15);
   SetErrorTrap(kRetryTarget);
   PrintText(kPrinter, std::string(10, ' '), Ending::kNone);
   PrintUsing(kPrinter, "## = &", {5, "Magenta            "}, Ending::kNone);
@@ -94,7 +94,7 @@ TEST_F(ErrorTrapTest, ThePrinterAppliesTheItemFitsRuleOnItsOwnColumn) {
 
 TEST_F(ErrorTrapTest, AnErrorWithNoTrapArmedIsFatal) {
   ConsoleFixture fixture;
-  fixture.host().simulated_printer().Set(SimulatedPrinter::State::kFault);
+  fixture.host().simulated_printer().Set(PrinterPort::Status::kWriteFault);
   try {
     PrintText(kPrinter, "x");
     FAIL();
@@ -183,7 +183,7 @@ TEST(EndProgram, RestoresAndClearsTheStartingModeAndSize) {
 void FatalProgram() { SetScreenMode(2); }
 
 TEST(RunConsoleProgram, AFatalErrorEndsWithStatusOneAndTheMessage) {
-  HeadlessHost host({});
+  HeadlessHost host;
   const ProgramResult result = RunConsoleProgram(host, {}, &FatalProgram);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.fatal_message, "Illegal function call");

@@ -1,8 +1,8 @@
-#include "hosts/sdl/frame_schedule.h"
+#include "hosts/frame_schedule.h"
 
 #include <gtest/gtest.h>
 
-#include "hosts/sdl/poll_pacing.h"
+#include "hosts/poll_pacing.h"
 
 namespace ega {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "hosts/headless/script.h"
+#include "hosts/script/script.h"
 
 namespace ega {
 namespace {
@@ -165,13 +165,14 @@ TEST(ScriptParser, KeyNamesAndCommands) {
   EXPECT_EQ(commands[0].keys[0], KeyString::Extended(59));
   EXPECT_EQ(commands[1].keys[0], KeyString::Extended(84));
   EXPECT_EQ(commands[2].keys[0], KeyString::Extended(103));
-  EXPECT_EQ(commands[3].keys, std::vector<KeyString>(2, KeyString::Extended(106)));
+  EXPECT_EQ(commands[3].keys, std::vector<KeyString>(1, KeyString::Extended(106)));
+  EXPECT_EQ(commands[3].repeat, 2);
   EXPECT_EQ(commands[4].keys[0], KeyString::Char('a'));
   EXPECT_EQ(commands[5].keys, (std::vector<KeyString>{KeyString::Char('h'), KeyString::Char('"')}));
   EXPECT_EQ(commands[6].keys[0], KeyString::Char(200));
   EXPECT_EQ(commands[7].keys[0], KeyString::Extended(99));
   EXPECT_EQ(commands[8].count, 4);
-  EXPECT_EQ(commands[9].printer_state, SimulatedPrinter::State::kPaperOut);
+  EXPECT_EQ(commands[9].printer_status, PrinterPort::Status::kOutOfPaper);
   EXPECT_EQ(commands[9].count, 7);
   EXPECT_EQ(ParseScript("text \"\xC3\xA9\"", "t")[0].keys[0], KeyString::Char(130));  // é in code page 437
   EXPECT_THROW(ParseScript("text \"\xE2\x82\xAC\"", "t"), ScriptError);  // no euro sign there

@@ -84,7 +84,14 @@ const KeyCase kKeyCases[] = {
     {"Ctrl+Shift+Z", SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, "26"},
     {"a types text", SDLK_a, KMOD_NONE, "none"},
     {"space types text", SDLK_SPACE, KMOD_NONE, "none"},
-    {"Alt+a types text", SDLK_a, KMOD_LALT, "none"},
+    {"Alt+A is 0 and the letter's scan code", SDLK_a, KMOD_LALT, "0,30"},
+    {"Alt+Q, the top letter row", SDLK_q, KMOD_RALT, "0,16"},
+    {"Alt+M, the bottom letter row", SDLK_m, KMOD_LALT | KMOD_LSHIFT, "0,50"},
+    {"Alt+1", SDLK_1, KMOD_LALT, "0,120"},
+    {"Alt+0 comes after Alt+9", SDLK_0, KMOD_LALT, "0,129"},
+    {"Ctrl+Alt+C: Alt wins", SDLK_c, KMOD_LCTRL | KMOD_LALT, "0,46"},
+    {"1 types text", SDLK_1, KMOD_NONE, "none"},
+    {"Ctrl+1 types text", SDLK_1, KMOD_LCTRL, "none"},
     {"AltGr+e composes text", SDLK_e, KMOD_MODE, "none"},
     {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, "none"},
     {"Caps Lock has no key string", SDLK_CAPSLOCK, KMOD_CAPS, "none"},
@@ -129,6 +136,17 @@ TEST(KeyTranslation, TypedTextGivesOneKeyPerCharacter) {
     }
     EXPECT_EQ(codes, c.codes) << c.name;
   }
+}
+
+TEST(KeyTranslation, AChordWithItsOwnKeyStringIsNotTypedAsWell) {
+  SDL_Keysym keysym{};
+  keysym.sym = SDLK_a;
+  keysym.mod = KMOD_LALT;
+  EXPECT_TRUE(TranslateKeyDown(keysym).replaces_text);
+  keysym.mod = KMOD_NONE;
+  EXPECT_FALSE(TranslateKeyDown(keysym).replaces_text);
+  keysym.sym = SDLK_F1;
+  EXPECT_FALSE(TranslateKeyDown(keysym).replaces_text);
 }
 
 TEST(KeyTranslation, ModifierKeysAreNotPressedForThemselves) {

@@ -1,4 +1,4 @@
-#include "hosts/headless/script_player.h"
+#include "hosts/script/script_player.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 
 #include "app/screens.h"
 #include "console/console_state.h"
-#include "hosts/key_names.h"
+#include "hosts/script/key_names.h"
 #include "tests/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -303,7 +303,7 @@ class Soak {
   // Runs the program on the script, checking at every probe; failure()
   // then holds the first check that failed.
   ProgramResult Run() {
-    HeadlessHost host(std::move(commands_));
+    ProbingHost host(std::move(commands_));
     host_ = &host;
     Watchdog watchdog;
     watchdog_ = &watchdog;
@@ -336,10 +336,8 @@ class Soak {
     Flush();
     ++probes_expected_;
     Expectation expected{where, key.line, std::move(tones), shows};
-    ScriptCommand probe;
-    probe.kind = ScriptCommand::Kind::kProbe;
-    probe.probe = [this, expected = std::move(expected)](const Console& console) { Check(expected, console); };
-    commands_.push_back(std::move(probe));
+    commands_.push_back(
+        ProbeCommand([this, expected = std::move(expected)](const Console& console) { Check(expected, console); }));
   }
 
   void Line(const std::string& line) { script_ += line + '\n'; }

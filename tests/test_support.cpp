@@ -1,6 +1,27 @@
 #include "tests/test_support.h"
 
 namespace ega::testing {
+namespace {
+
+// Every probe made so far, by checkpoint number.
+std::vector<std::function<void(const Console&)>>& Probes() {
+  static std::vector<std::function<void(const Console&)>> probes;
+  return probes;
+}
+
+}  // namespace
+
+ScriptCommand ProbeCommand(std::function<void(const Console&)> probe) {
+  ScriptCommand command;
+  command.kind = ScriptCommand::Kind::kCheckpoint;
+  command.count = static_cast<std::int64_t>(Probes().size());
+  Probes().push_back(std::move(probe));
+  return command;
+}
+
+void ProbingHost::Checkpoint(std::int64_t number, const Console& console) {
+  Probes().at(static_cast<std::size_t>(number))(console);
+}
 
 ConsoleFixture::ConsoleFixture(std::string_view script, ConsoleOptions options)
     : host_(ParseScript(script, "test")), scoped_(host_, options) {}
@@ -14,15 +35,12 @@ ScriptedRun& ScriptedRun::Script(std::string_view text) {
 }
 
 ScriptedRun& ScriptedRun::Probe(std::function<void(const Console&)> probe) {
-  ScriptCommand command;
-  command.kind = ScriptCommand::Kind::kProbe;
-  command.probe = std::move(probe);
-  commands_.push_back(std::move(command));
+  commands_.push_back(ProbeCommand(std::move(probe)));
   return *this;
 }
 
 ProgramResult ScriptedRun::Run(void (*program)(), ConsoleOptions options) {
-  host_ = std::make_unique<HeadlessHost>(commands_);
+  host_ = std::make_unique<ProbingHost>(commands_);
   return RunConsoleProgram(*host_, options, program);
 }
 

@@ -11,6 +11,18 @@
 
 namespace ega::testing {
 
+// A check run when the program's polls reach its place in a script.
+ScriptCommand ProbeCommand(std::function<void(const Console&)> probe);
+
+// A headless host that runs the probes of its script.
+class ProbingHost : public HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+
+ protected:
+  void Checkpoint(std::int64_t number, const Console& console) override;
+};
+
 // A fresh console bound to a headless host with `script`, for one test case.
 class ConsoleFixture {
  public:
@@ -21,7 +33,7 @@ class ConsoleFixture {
   HeadlessHost& host() { return host_; }
 
  private:
-  HeadlessHost host_;
+  ProbingHost host_;
   ScopedConsole scoped_;
 };
 
@@ -36,7 +48,7 @@ class ScriptedRun {
 
  private:
   std::vector<ScriptCommand> commands_;
-  std::unique_ptr<HeadlessHost> host_;
+  std::unique_ptr<ProbingHost> host_;
 };
 
 // The characters of a text-mode row, columns first to last.

@@ -164,9 +164,9 @@ TEST(TitleScreen, KeysTypedAheadEndItAtTheFirstPollAndTheRestWait) {
 }
 
 // Remembers the text screen the program leaves behind.
-class EndRecordingHost : public HeadlessHost {
+class EndRecordingHost : public ProbingHost {
  public:
-  using HeadlessHost::HeadlessHost;
+  using ProbingHost::ProbingHost;
   void ProgramEnded(int status, const Console& console) override {
     for (int row = 1; row <= console.rows(); ++row) last_rows.push_back(RowText(console, row));
     HeadlessHost::ProgramEnded(status, console);

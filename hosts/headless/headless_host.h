@@ -1,20 +1,17 @@
 // The host without a window or a sound device: a virtual clock (waits and
-// tones take no real time), keys from a script, the simulated printer, and
-// snapshots and dumps on command. This is how the screens are tested and
-// how pictures for documentation are made.
+// tones take no real time), keys from a script only, and nothing shown.
+// This is how the screens are tested and how pictures for documentation
+// are made.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/host.h"
-#include "hosts/headless/script.h"
-#include "hosts/headless/script_player.h"
-#include "hosts/headless/simulated_printer.h"
+#include "hosts/common_host.h"
 
 namespace ega {
 
+// The shorter way to make one, as tests do.
 struct HeadlessOptions {
   std::string dump_on_exit;  // empty: none
   std::string snap_on_exit;
@@ -22,38 +19,29 @@ struct HeadlessOptions {
   PrinterPort* printer = nullptr;
 };
 
-class HeadlessHost : public Host, private ScriptPlayer::Actions {
+class HeadlessHost : public CommonHost {
  public:
-  HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options = {});
-
-  double NowSeconds() override { return now_seconds_; }
-  void PollEvents(const Console& console, KeyBuffer& keys) override;
-  void WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) override;
-  void PlayTone(const Tone& tone) override { tones_.push_back(tone); }
-  PrinterPort& Printer() override { return options_.printer != nullptr ? *options_.printer : printer_; }
-  void ProgramEnded(int status, const Console& console) override;
+  explicit HeadlessHost(HostSettings settings);
+  explicit HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options = {});
+  // No script: the first poll ends the run.
+  HeadlessHost() : HeadlessHost(std::vector<ScriptCommand>{}) {}
 
   // Every tone requested, in order.
-  const std::vector<Tone>& tones() const { return tones_; }
-  SimulatedPrinter& simulated_printer() { return printer_; }
-  const SimulatedPrinter& simulated_printer() const { return printer_; }
-  // How many polls the program has made.
-  long polls() const { return polls_; }
-  // A snapshot or dump that could not be written (the message was shown);
-  // the run then ends with status 2.
-  const std::string& file_error() const { return file_error_; }
+  const std::vector<Tone>& tones() const { return record().tones().held(); }
+  // The simulated printer; a run given a real printer has none.
+  SimulatedPrinter& simulated_printer() const { return *CommonHost::simulated_printer(); }
+  // A snapshot or dump that could not be written (the message was shown).
+  const std::string& file_error() const { return record().file_error(); }
+
+ protected:
+  double Clock() override { return now_seconds_; }
+  void PumpEvents(const EventTarget&) override {}
+  void SleepUntil(double seconds, const EventTarget&) override;
+  void ShowFrame(const Frame&) override {}
+  void StartTone(const Tone&) override {}
 
  private:
-  void RunHostCommand(const ScriptCommand& command, const Console& console) override;
-  void Write(const ScriptCommand& command, const Console& console);
-
-  ScriptPlayer script_;
-  HeadlessOptions options_;
   double now_seconds_ = 0.0;
-  long polls_ = 0;
-  std::vector<Tone> tones_;
-  SimulatedPrinter printer_;
-  std::string file_error_;
 };
 
 }  // namespace ega

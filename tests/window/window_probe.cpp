@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
-#include "hosts/headless/script.h"
+#include "hosts/script/script.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
@@ -82,21 +82,20 @@ void Program() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ega::SdlHostOptions options;
+  ega::HostSettings settings;
   try {
-    if (argc > 1) options.script = ega::LoadScript(argv[1]);
+    if (argc > 1) settings.script = ega::LoadScript(argv[1]);
   } catch (const ega::ScriptError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 2;
   }
   std::string error;
-  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(options), error);
+  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(settings), error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
-  host->WaitForDismissal();
-  return result.status;
+  return host->Finish(result);
 }

@@ -1,4 +1,4 @@
-#include "hosts/headless/script_player.h"
+#include "hosts/script/script_player.h"
 
 namespace ega {
 
@@ -15,11 +15,16 @@ bool ScriptPlayer::Poll(const Console& console, KeyBuffer& keys, Actions& action
     return true;
   }
   keys.Push(command.keys[next_key_]);
-  if (++next_key_ == command.keys.size()) {
-    next_key_ = 0;
-    ++next_;
-  }
+  AdvanceKey(command);
   return true;
+}
+
+void ScriptPlayer::AdvanceKey(const ScriptCommand& command) {
+  if (++next_key_ < command.keys.size()) return;
+  next_key_ = 0;
+  if (++rounds_done_ < command.repeat) return;
+  rounds_done_ = 0;
+  ++next_;
 }
 
 bool ScriptPlayer::RunImmediateCommands(const Console& console, Actions& actions) {
@@ -27,17 +32,15 @@ bool ScriptPlayer::RunImmediateCommands(const Console& console, Actions& actions
     const ScriptCommand& command = script_[next_];
     switch (command.kind) {
       case ScriptCommand::Kind::kKeys:
-        if (command.keys.empty()) continue;
+        if (command.keys.empty() || command.repeat <= 0) continue;
         return true;
       case ScriptCommand::Kind::kWait:
         if (command.count == 0) continue;
         return true;
-      case ScriptCommand::Kind::kProbe:
-        command.probe(console);
-        break;
       case ScriptCommand::Kind::kPrinter:
       case ScriptCommand::Kind::kSnap:
       case ScriptCommand::Kind::kDump:
+      case ScriptCommand::Kind::kCheckpoint:
         actions.RunHostCommand(command, console);
         break;
     }

@@ -1,28 +1,14 @@
-// When the window shows a new frame. A frame is presented only when what it
+// When a host shows a new frame. A frame is presented only when what it
 // shows would differ from the last one: the console's picture changed, a
-// blink phase flipped, or the window needs painting again; and never faster
+// blink phase flipped, or the host's screen needs painting again; and never faster
 // than the monitor's refresh rate.
 #pragma once
 
 #include <cstdint>
 
+#include "console/blink.h"
+
 namespace ega {
-
-// The adapter blinks text once every 32 frames of its 60 Hz display and the
-// cursor twice as fast; each blink is half on, half off.
-inline constexpr double kTextBlinkHz = 60.0 / 32.0;
-inline constexpr double kCursorBlinkHz = 60.0 / 16.0;
-
-struct BlinkPhases {
-  bool text_visible = true;  // blinking cells show their glyph
-  bool cursor_shown = true;  // the text cursor is drawn
-  bool operator==(const BlinkPhases&) const = default;
-};
-
-BlinkPhases BlinkPhasesAt(double now_seconds);
-
-// The first moment after `now_seconds` at which a blink phase flips.
-double NextBlinkFlipSeconds(double now_seconds);
 
 // What a frame shows, as far as deciding whether to present it goes.
 struct FrameState {
@@ -39,7 +25,7 @@ class FrameSchedule {
   bool Due(const FrameState& state, double now_seconds) const;
   // A frame showing `state` was presented at `now_seconds`.
   void Presented(const FrameState& state, double now_seconds);
-  // The window must be painted again whatever the console shows.
+  // The screen must be painted again whatever the console shows.
   void RequestRepaint() { repaint_ = true; }
   bool repaint_requested() const { return repaint_; }
   // A frame showing `state` differs from the last one but waits for the

@@ -1,15 +1,34 @@
-#include "hosts/headless/script.h"
+#include "hosts/script/script.h"
 
+#include <array>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "console/cp437.h"
-#include "hosts/key_names.h"
+#include "hosts/script/key_names.h"
 
 namespace ega {
 namespace {
+
+struct NamedStatus {
+  std::string_view name;
+  PrinterPort::Status status;
+};
+
+// The names of the printer's states, by the error each one raises:
+// timeout 24, fault 25, paper-out 27, io-error 57.
+constexpr std::array<NamedStatus, 5> kPrinterStatuses = {{
+    {"ready", PrinterPort::Status::kReady},
+    {"timeout", PrinterPort::Status::kNotReady},
+    {"fault", PrinterPort::Status::kWriteFault},
+    {"paper-out", PrinterPort::Status::kOutOfPaper},
+    {"io-error", PrinterPort::Status::kOtherFailure},
+}};
+
+// How much of a word from the script an error message quotes.
+constexpr std::size_t kQuotedLength = 80;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -34,9 +53,30 @@ std::optional<int> ParseInt(std::string_view s, int low, int high) {
   return value;
 }
 
+// A word of the script as a message shows it: in quotes, at most the first
+// 80 bytes, control characters escaped so that a NUL cannot cut the message
+// short.
+std::string Quoted(std::string_view word) {
+  std::string out = "\"";
+  for (const char c : word.substr(0, kQuotedLength)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      out += "\\0";
+    } else if (byte < 32 || byte == 127) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out.push_back(c);
+    }
+  }
+  out += word.size() > kQuotedLength ? "\"..." : "\"";
+  return out;
+}
+
 class LineParser {
  public:
-  LineParser(std::string_view source, int line) : source_(source), line_(line) {}
+  LineParser(std::string_view source, std::int64_t line) : source_(source), line_(line) {}
 
   ScriptCommand Parse(std::string_view text) {
     command_.line = line_;
@@ -50,7 +90,7 @@ class LineParser {
     if (verb == "snap") return File(ScriptCommand::Kind::kSnap, rest);
     if (verb == "dump") return File(ScriptCommand::Kind::kDump, rest);
     if (verb == "printer") return ParsePrinter(rest);
-    Fail("unknown command \"" + std::string(verb) + "\" (key, text, code, scan, wait, snap, dump, printer)");
+    Fail("unknown command " + Quoted(verb) + " (key, text, code, scan, wait, snap, dump, printer)");
   }
 
  private:
@@ -64,9 +104,10 @@ class LineParser {
     return *value;
   }
 
-  ScriptCommand Keys(std::vector<KeyString> keys) {
+  ScriptCommand Keys(std::vector<KeyString> keys, std::int64_t repeat = 1) {
     command_.kind = ScriptCommand::Kind::kKeys;
     command_.keys = std::move(keys);
+    command_.repeat = repeat;
     return command_;
   }
 
@@ -80,13 +121,13 @@ class LineParser {
     const std::string_view name = NextWord(rest);
     if (name.empty()) Fail("key needs a name");
     std::optional<KeyString> key = KeyFromName(name);
-    if (!key) Fail("unknown key \"" + std::string(name) + "\" (" + std::string(KeyNamesHelp()) + ")");
+    if (!key) Fail("unknown key " + Quoted(name) + " (" + std::string(KeyNamesHelp()) + ")");
     int repeat = 1;
     if (!rest.empty()) {
       if (rest[0] != 'x') Fail("expected xN after the key name");
       repeat = Number(rest.substr(1), 1, 100000, "repeat count");
     }
-    return Keys(std::vector<KeyString>(repeat, *key));
+    return Keys({*key}, repeat);
   }
 
   ScriptCommand ParseText(std::string_view rest) {
@@ -114,10 +155,10 @@ class LineParser {
 
   ScriptCommand ParsePrinter(std::string_view rest) {
     const std::string_view name = NextWord(rest);
-    std::optional<SimulatedPrinter::State> state = SimulatedPrinter::StateFromName(name);
-    if (!state) Fail("unknown printer state \"" + std::string(name) + "\" (ready, timeout, fault, paper-out, io-error)");
+    std::optional<PrinterPort::Status> status = PrinterStatusFromName(name);
+    if (!status) Fail("unknown printer state " + Quoted(name) + " (ready, timeout, fault, paper-out, io-error)");
     command_.kind = ScriptCommand::Kind::kPrinter;
-    command_.printer_state = *state;
+    command_.printer_status = *status;
     if (!rest.empty()) {
       if (NextWord(rest) != "after") Fail("expected \"after N\" after the printer state");
       command_.count = Number(rest, 0, 1000000000, "number of characters");
@@ -126,23 +167,30 @@ class LineParser {
   }
 
   std::string_view source_;
-  int line_;
+  std::int64_t line_;
   ScriptCommand command_;
 };
 
 }  // namespace
 
+ScriptReader::ScriptReader(std::string_view source_name, std::int64_t first_line)
+    : source_name_(source_name), next_line_(first_line) {}
+
+void ScriptReader::ReadLine(std::string_view text, std::vector<ScriptCommand>& commands) {
+  const std::int64_t number = next_line_++;
+  const std::string_view line = Trim(text);
+  if (line.empty() || line.front() == '#') return;
+  commands.push_back(LineParser(source_name_, number).Parse(line));
+}
+
 std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view source_name) {
   std::vector<ScriptCommand> commands;
-  int line_number = 0;
+  ScriptReader reader(source_name);
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(0, end));
+    reader.ReadLine(text.substr(0, end), commands);
     text.remove_prefix(end == text.size() ? end : end + 1);
-    ++line_number;
-    if (line.empty() || line.front() == '#') continue;
-    commands.push_back(LineParser(source_name, line_number).Parse(line));
   }
   return commands;
 }
@@ -152,10 +200,34 @@ std::vector<ScriptCommand> LoadScript(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, error)) throw ScriptError(path + ": cannot read the script");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path + ": cannot read the script");
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Line by line, so that a long script never sits in memory whole.
+  std::vector<ScriptCommand> commands;
+  ScriptReader reader(path);
+  std::string line;
+  while (std::getline(in, line)) reader.ReadLine(line, commands);
   if (in.bad()) throw ScriptError(path + ": cannot read the script");
-  return ParseScript(text.str(), path);
+  return commands;
+}
+
+std::optional<PrinterPort::Status> PrinterStatusFromName(std::string_view name) {
+  for (const NamedStatus& named : kPrinterStatuses) {
+    if (named.name == name) return named.status;
+  }
+  return std::nullopt;
+}
+
+std::string_view PrinterStatusName(PrinterPort::Status status) {
+  for (const NamedStatus& named : kPrinterStatuses) {
+    if (named.status == status) return named.name;
+  }
+  return "ready";
+}
+
+const ScriptCommand* FirstPrinterCommand(const std::vector<ScriptCommand>& script) {
+  for (const ScriptCommand& command : script) {
+    if (command.kind == ScriptCommand::Kind::kPrinter) return &command;
+  }
+  return nullptr;
 }
 
 }  // namespace ega

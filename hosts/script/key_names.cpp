@@ -1,4 +1,4 @@
-#include "hosts/key_names.h"
+#include "hosts/script/key_names.h"
 
 #include <array>
 #include <cctype>

@@ -1,14 +1,15 @@
 // Plays a script to a program as it polls the keyboard: at most one key per
 // poll, waits that let polls find nothing, and the commands that act within
-// a poll (snapshots, dumps, printer states, probes). Both the headless host
-// and the window host play scripts this way.
+// a poll (snapshots, dumps, printer states, checkpoints). Every host plays
+// scripts this way.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "console/key_string.h"
-#include "hosts/headless/script.h"
+#include "hosts/script/script.h"
 
 namespace ega {
 
@@ -16,7 +17,8 @@ class Console;
 
 class ScriptPlayer {
  public:
-  // What the host does for the commands that write files or set its printer.
+  // What the run does for the commands that act within a poll: write files,
+  // set the simulated printer, look at the console at a checkpoint.
   class Actions {
    public:
     virtual void RunHostCommand(const ScriptCommand& command, const Console& console) = 0;
@@ -38,11 +40,14 @@ class ScriptPlayer {
  private:
   // Carries out commands that act within a poll; false when the script ran out.
   bool RunImmediateCommands(const Console& console, Actions& actions);
+  // Moves past the key just handed over.
+  void AdvanceKey(const ScriptCommand& command);
 
   std::vector<ScriptCommand> script_;
-  std::size_t next_ = 0;      // next command
-  std::size_t next_key_ = 0;  // next key of a kKeys command
-  int waits_left_ = 0;        // polls still to find no key
+  std::size_t next_ = 0;          // next command
+  std::size_t next_key_ = 0;      // next key of a kKeys command
+  std::int64_t rounds_done_ = 0;  // times a kKeys command's keys have all been handed over
+  std::int64_t waits_left_ = 0;   // polls still to find no key
 };
 
 }  // namespace ega

@@ -1,0 +1,200 @@
+#include "hosts/common_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/errors.h"
+#include "hosts/printer/printer_destination.h"
+#include "hosts/snapshot.h"
+
+namespace ega {
+namespace {
+
+// A rest or wait with nothing to show wakes at least this often all the same.
+constexpr double kLongestSleepSeconds = 0.5;
+
+int BlinkIndex(const BlinkPhases& phases) { return (phases.text_visible ? 1 : 0) + (phases.cursor_shown ? 2 : 0); }
+
+bool SameFrame(const Frame& a, const Frame& b) { return a.attributes == b.attributes && a.palette == b.palette; }
+
+}  // namespace
+
+CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
+    : timing_(timing),
+      record_(std::move(settings.exit_files)),
+      printer_(settings.printer ? std::move(settings.printer) : MakePrinterPort(std::nullopt, StandardErrorSink())),
+      simulated_(dynamic_cast<SimulatedPrinter*>(printer_.get())),
+      schedule_(refresh_hz),
+      frame_(std::make_unique<Frame>()),
+      shown_(std::make_unique<Frame>()) {
+  // A run on a virtual clock has only its script for a keyboard, even an empty one.
+  if (!settings.script.empty() || timing_ == Timing::kVirtual) script_.emplace(std::move(settings.script));
+  if (simulated_ != nullptr) record_.set_printer_output(&simulated_->output());
+}
+
+CommonHost::~CommonHost() = default;
+
+// ---- Waiting points --------------------------------------------------------
+
+void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
+  ++polls_;
+  PumpEvents(TargetFor(console, keys));
+  EndIfAsked();
+  PlayScript(console, keys);
+  if (timing_ == Timing::kVirtual) return;
+  const double now = Clock();
+  Tick(now);
+  PresentIfDue(console, now);
+  if (!keys.empty()) {
+    pacing_.KeyArrived(now);
+    return;
+  }
+  const FrameState state{console.revision(), blink_.RelevantPhases(console, now)};
+  // A script's waits count polls, so they keep the short rest.
+  const double rest = script_ ? PollPacing::kBusyRestSeconds : pacing_.RestSeconds(console.revision(), now);
+  const double wake = std::min(now + rest, NextPictureChange(state, blink_.parts(console).any(), now));
+  SleepUntil(wake, TargetFor(console, keys));
+  EndIfAsked();
+}
+
+void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) {
+  if (timing_ == Timing::kVirtual) {
+    SleepUntil(deadline_seconds, TargetFor(console, keys));
+    return;
+  }
+  for (;;) {
+    PumpEvents(TargetFor(console, keys));
+    EndIfAsked();
+    const double now = Clock();
+    Tick(now);
+    PresentIfDue(console, now);
+    if (now >= deadline_seconds) return;
+    const FrameState state{console.revision(), blink_.RelevantPhases(console, now)};
+    const double wake =
+        std::min(deadline_seconds, NextPictureChange(state, blink_.parts(console).any(), now));
+    SleepUntil(wake, TargetFor(console, keys));
+  }
+}
+
+void CommonHost::PlayTone(const Tone& tone) {
+  record_.LogTone(tone);
+  StartTone(tone);
+}
+
+EventTarget CommonHost::TargetFor(const Console& console, KeyBuffer& keys) {
+  return {&console, script_ ? &typed_during_script_ : &keys};
+}
+
+void CommonHost::PlayScript(const Console& console, KeyBuffer& keys) {
+  if (!script_ || script_->Poll(console, keys, *this)) return;
+  script_.reset();
+  if (timing_ == Timing::kVirtual) {
+    std::fprintf(stderr, "egacolors: the script ended while the program waits for a key\n");
+    throw ProgramExit{kScriptRanOutStatus};
+  }
+  while (!typed_during_script_.empty()) keys.Push(typed_during_script_.Pop());
+}
+
+void CommonHost::RunHostCommand(const ScriptCommand& command, const Console& console) {
+  switch (command.kind) {
+    case ScriptCommand::Kind::kSnap:
+      record_.Snap(console, command.path);
+      break;
+    case ScriptCommand::Kind::kDump:
+      record_.Dump(console, command.path);
+      break;
+    case ScriptCommand::Kind::kPrinter:
+      // Runs are refused printer lines unless their printer is simulated.
+      if (simulated_ != nullptr) simulated_->Set(command.printer_status, command.count);
+      break;
+    case ScriptCommand::Kind::kCheckpoint:
+      Checkpoint(command.count, console);
+      break;
+    case ScriptCommand::Kind::kKeys:
+    case ScriptCommand::Kind::kWait:
+      break;
+  }
+}
+
+void CommonHost::EndIfAsked() const {
+  if (quit_requested_) throw ProgramExit{0};
+}
+
+// ---- The end ---------------------------------------------------------------
+
+void CommonHost::ProgramEnded(int status, const Console& console) {
+  record_.WriteExitFiles(console);
+  if (timing_ == Timing::kVirtual) return;
+  auto ended = std::make_unique<EndedPicture>();
+  ended->blinks = WhatBlinks(console).any();
+  for (int index = 0; index < 4; ++index) {
+    const BlinkPhases phases{(index & 1) != 0, (index & 2) != 0};
+    RenderFrame(console, FrameOptionsFor(phases), ended->frames[index]);
+  }
+  ended->snapshot = SnapshotFrame(console);
+  ended_ = std::move(ended);
+  ShowEnded(status);
+  RequestRepaint();
+}
+
+int CommonHost::Finish(const ProgramResult& result) {
+  const int status = record_.Finish(result);
+  AfterProgram();
+  return status;
+}
+
+void CommonHost::WaitForDismissal() {
+  if (!ended_) return;
+  const EventTarget nowhere;
+  while (!quit_requested_ && !dismissed_) {
+    PumpEvents(nowhere);
+    if (quit_requested_ || dismissed_) break;
+    const double now = Clock();
+    Tick(now);
+    PresentEndedIfDue(now);
+    const BlinkPhases phases = ended_->blinks ? BlinkPhasesAt(now) : BlinkPhases{};
+    SleepUntil(NextPictureChange(FrameState{0, phases}, ended_->blinks, now), nowhere);
+  }
+}
+
+std::optional<Frame> CommonHost::SnapshotNow(const EventTarget& target) const {
+  if (target.console != nullptr) return SnapshotFrame(*target.console);
+  if (ended_) return ended_->snapshot;
+  return std::nullopt;
+}
+
+// ---- Presenting ------------------------------------------------------------
+
+double CommonHost::NextPictureChange(const FrameState& state, bool blinks, double now_seconds) const {
+  double next = now_seconds + kLongestSleepSeconds;
+  if (blinks) next = std::min(next, NextBlinkFlipSeconds(now_seconds));
+  if (const double held = schedule_.HeldBackUntil(state, now_seconds); held > 0.0) next = std::min(next, held);
+  return std::min(next, NextOwnDeadline());
+}
+
+void CommonHost::PresentIfDue(const Console& console, double now_seconds) {
+  const BlinkPhases phases = blink_.RelevantPhases(console, now_seconds);
+  const FrameState state{console.revision(), phases};
+  if (!schedule_.Due(state, now_seconds)) return;
+  RenderFrame(console, FrameOptionsFor(phases), *frame_);
+  Show(state, *frame_, now_seconds);
+}
+
+void CommonHost::PresentEndedIfDue(double now_seconds) {
+  const BlinkPhases phases = ended_->blinks ? BlinkPhasesAt(now_seconds) : BlinkPhases{};
+  const FrameState state{0, phases};
+  if (!schedule_.Due(state, now_seconds)) return;
+  Show(state, ended_->frames[BlinkIndex(phases)], now_seconds);
+}
+
+// Presents `frame` unless the screen already shows exactly that, as when a
+// blink phase flips on a screen where nothing blinks.
+void CommonHost::Show(const FrameState& state, const Frame& frame, double now_seconds) {
+  if (schedule_.repaint_requested() || !SameFrame(frame, *shown_)) {
+    ShowFrame(frame);
+    *shown_ = frame;
+  }
+  schedule_.Presented(state, now_seconds);
+}
+
+}  // namespace ega

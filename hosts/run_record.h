@@ -1,0 +1,58 @@
+// What a run leaves for the people who look at it, the same for every host:
+// the tone log, the snapshots and dumps a script asks for, the exit files
+// written however the program ends, the report of a fatal error, and the
+// exit status, which is 2 when a file could not be written.
+#pragma once
+
+#include <string>
+
+#include "console/console_state.h"
+#include "hosts/tone_log.h"
+
+namespace ega {
+
+// The files written when the program ends; empty: none.
+struct ExitFiles {
+  std::string dump;
+  std::string snap;
+};
+
+class RunRecord {
+ public:
+  // A snapshot or dump that could not be written.
+  static constexpr int kFileErrorStatus = 2;
+
+  explicit RunRecord(ExitFiles exit_files) : exit_files_(std::move(exit_files)) {}
+
+  void LogTone(const Tone& tone) { tones_.Add(tone); }
+  const ToneLog& tones() const { return tones_; }
+
+  // The bytes a simulated printer took, for dumps; none with a real printer.
+  void set_printer_output(const std::string* output) { printer_output_ = output; }
+
+  // A snapshot or dump asked for by a script: one that cannot be written is
+  // reported and ends the program at once.
+  void Snap(const Console& console, const std::string& path);
+  void Dump(const Console& console, const std::string& path);
+
+  // The program has ended: the exit files, each reported if it failed.
+  void WriteExitFiles(const Console& console);
+
+  // The message of a snapshot or dump that could not be written, else empty.
+  const std::string& file_error() const { return file_error_; }
+
+  // The console's report of a fatal error on standard error, if there was
+  // one; and the status the process exits with.
+  int Finish(const ProgramResult& result) const;
+
+ private:
+  // Reports `error` (empty: none) and keeps it; true when there was one.
+  bool Report(const std::string& error);
+
+  ExitFiles exit_files_;
+  ToneLog tones_;
+  const std::string* printer_output_ = nullptr;
+  std::string file_error_;
+};
+
+}  // namespace ega
