@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <variant>
 
 #include "app/palette_export.h"
 #include "app/screens.h"
 #include "console/console_state.h"
 #include "hosts/command_line.h"
+#include "hosts/end_signals.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/run_setup.h"
 #include "hosts/sdl/sdl_host.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr int kOutputFailedStatus = 1;
+constexpr int kOutOfMemoryStatus = 1;
 
 // --help and --version: their text on standard output.
 int WriteToStandardOutput(const std::string& text) {
@@ -68,13 +71,13 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
 int RunProgram(const ega::CommandLine& line) {
   const std::unique_ptr<ega::CommonHost> host = MakeHost(line);
   if (host == nullptr) return kUsageStatus;
+  // After the window has opened, so that these handlers are the ones in force.
+  ega::CatchEndSignals();
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
   return host->Finish(result);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const auto parsed = ega::ParseCommandLine(argc, argv);
   if (const auto* error = std::get_if<ega::UsageError>(&parsed)) {
     std::fprintf(stderr, "egacolors: %s\n", error->message.c_str());
@@ -85,4 +88,15 @@ int main(int argc, char** argv) {
   if (line.version) return WriteToStandardOutput(ega::VersionText(EGACOLORS_VERSION));
   if (line.colors) return ExportColors(line);
   return RunProgram(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("egacolors: out of memory\n", stderr);
+    return kOutOfMemoryStatus;
+  }
 }

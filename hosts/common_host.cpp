@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/errors.h"
+#include "hosts/end_signals.h"
 #include "hosts/printer/printer_destination.h"
 #include "hosts/snapshot.h"
 
@@ -59,6 +60,7 @@ void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
 
 void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) {
   if (timing_ == Timing::kVirtual) {
+    EndIfAsked();
     SleepUntil(deadline_seconds, TargetFor(console, keys));
     return;
   }
@@ -116,8 +118,14 @@ void CommonHost::RunHostCommand(const ScriptCommand& command, const Console& con
   }
 }
 
+// A window closed, or a signal: a window ends as its user asked, with
+// status 0; a run on a virtual clock is a batch job that did not finish,
+// and ends with 128 and the signal's number, as the shell reports a signal.
 void CommonHost::EndIfAsked() const {
   if (quit_requested_) throw ProgramExit{0};
+  if (const int signal = PendingEndSignal(); signal != 0) {
+    throw ProgramExit{timing_ == Timing::kVirtual ? kSignalStatusBase + signal : 0};
+  }
 }
 
 // ---- The end ---------------------------------------------------------------
@@ -146,9 +154,9 @@ int CommonHost::Finish(const ProgramResult& result) {
 void CommonHost::WaitForDismissal() {
   if (!ended_) return;
   const EventTarget nowhere;
-  while (!quit_requested_ && !dismissed_) {
+  while (!quit_requested_ && !dismissed_ && PendingEndSignal() == 0) {
     PumpEvents(nowhere);
-    if (quit_requested_ || dismissed_) break;
+    if (quit_requested_ || dismissed_ || PendingEndSignal() != 0) break;
     const double now = Clock();
     Tick(now);
     PresentEndedIfDue(now);

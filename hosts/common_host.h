@@ -77,6 +77,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   enum class Timing { kVirtual, kReal };
   // The status of a run whose script ran out while the program waited for a key.
   static constexpr int kScriptRanOutStatus = 3;
+  // A run on a virtual clock ended by signal N exits with this plus N.
+  static constexpr int kSignalStatusBase = 128;
 
   CommonHost(HostSettings settings, Timing timing, double refresh_hz);
 

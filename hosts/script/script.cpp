@@ -200,12 +200,18 @@ std::vector<ScriptCommand> LoadScript(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, error)) throw ScriptError(path + ": cannot read the script");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path + ": cannot read the script");
-  // Line by line, so that a long script never sits in memory whole.
+  // Line by line, so that a long script never sits in memory whole. A
+  // failure to read throws, so that running out of memory is not taken
+  // for one.
+  in.exceptions(std::ios::badbit);
   std::vector<ScriptCommand> commands;
   ScriptReader reader(path);
   std::string line;
-  while (std::getline(in, line)) reader.ReadLine(line, commands);
-  if (in.bad()) throw ScriptError(path + ": cannot read the script");
+  try {
+    while (std::getline(in, line)) reader.ReadLine(line, commands);
+  } catch (const std::ios_base::failure&) {
+    throw ScriptError(path + ": cannot read the script");
+  }
   return commands;
 }
 

@@ -165,6 +165,15 @@ TEST_F(WindowTest, KeysArriveAsTheAdaptersKeyStrings) {
   EXPECT_EQ(KeyLines(), expected);
 }
 
+// Alt with a letter or a digit is a key of its own, as the PC gives it,
+// and its letter is not typed as well.
+TEST_F(WindowTest, AltWithALetterOrADigitGivesThePcsKeyString) {
+  StartProbe();
+  ASSERT_TRUE(x_.Key({"alt+a", "alt+z", "alt+1", "alt+0", "a", "x"}));
+  ASSERT_TRUE(WaitForLine(Out(), "key 120", kTimeoutSeconds));
+  EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key 0 30", "key 0 44", "key 0 120", "key 0 129", "key 97", "key 120"}));
+}
+
 TEST_F(WindowTest, PaletteChangeRecoloursThePictureAtOnce) {
   StartProbe();
   ASSERT_TRUE(x_.Key({"p"}));
