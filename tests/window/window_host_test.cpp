@@ -251,6 +251,7 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
       {"window closed", [this] { x_.RequestClose(window_.id); }},
       {"SIGINT", [this] { child_->Signal(SIGINT); }},
       {"SIGTERM", [this] { child_->Signal(SIGTERM); }},
+      {"SIGHUP", [this] { child_->Signal(SIGHUP); }},
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
@@ -259,6 +260,13 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
     EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
     child_.reset();
   }
+}
+
+TEST_F(WindowTest, SigpipeDoesNotEndTheProgram) {
+  StartProbe();
+  child_->Signal(SIGPIPE);
+  ASSERT_TRUE(x_.Key({"x"}));
+  ASSERT_TRUE(WaitForLine(Out(), "key 120", kTimeoutSeconds));
 }
 
 TEST_F(WindowTest, WithoutASoundDeviceTheProgramRunsSilentlyAndQuietly) {

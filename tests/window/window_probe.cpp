@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
+#include "hosts/end_signals.h"
 #include "hosts/script/script.h"
 #include "hosts/sdl/sdl_host.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
+  ega::CatchEndSignals();
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
   return host->Finish(result);
