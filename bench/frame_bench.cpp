@@ -90,7 +90,7 @@ void FillTextScreen() {
 void FillGraphicsScreen(Console& console) {
   SetScreenMode(9);
   for (int y = 0; y < kPixelHeight; ++y) {
-    std::uint8_t* row = console.plane.row(y);
+    std::uint8_t* row = console.plane.writable_row(y);
     for (int x = 0; x < kPixelWidth; ++x) row[x] = static_cast<std::uint8_t>((x / 8 + y / 14 * 3) % 16);
   }
 }

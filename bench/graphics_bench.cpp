@@ -25,7 +25,7 @@ class GraphicsConsole {
 
 void MemsetPlane(benchmark::State& state) {
   GraphicsConsole screen;
-  std::uint8_t* pixels = screen.console().plane.row(0);
+  std::uint8_t* pixels = screen.console().plane.writable_row(0);
   int attribute = 0;
   for (auto _ : state) {
     std::memset(pixels, attribute, kPixelWidth * kPixelHeight);

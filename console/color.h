@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "console/revision.h"
 #include "console/types.h"
 
 namespace ega {
@@ -32,12 +33,22 @@ class Palette {
   ColorNumber border() const { return border_; }
   const std::array<ColorNumber, kAttributeCount>& entries() const { return entries_; }
 
-  void Set(Attribute attribute, ColorNumber color) { entries_[attribute & 15] = color; }
-  void SetBorder(ColorNumber color) { border_ = color; }
+  void Set(Attribute attribute, ColorNumber color) {
+    entries_[attribute & 15] = color;
+    revision_.Advance();
+  }
+  void SetBorder(ColorNumber color) {
+    border_ = color;
+    revision_.Advance();
+  }
   void Reset() {
     entries_ = kDefaultEntries;
     border_ = kDefaultBorder;
+    revision_.Advance();
   }
+
+  // Moves on with every change to the entries or the border.
+  std::uint64_t revision() const { return revision_.count(); }
 
   // The RGB each attribute shows right now.
   std::array<Rgb, kAttributeCount> ToRgb() const;
@@ -45,6 +56,7 @@ class Palette {
  private:
   std::array<ColorNumber, kAttributeCount> entries_ = kDefaultEntries;
   ColorNumber border_ = kDefaultBorder;
+  Revision revision_;
 };
 
 }  // namespace ega

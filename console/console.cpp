@@ -20,14 +20,12 @@ void RequireEga(const Console& c) { Require(c.options().ega_present); }
 void Reinitialise(Console& c, ScreenMode mode, int rows) {
   c.palette.Reset();
   c.screen.Reinitialise(mode, rows, c.colors.TextAttribute());
-  c.Changed();
 }
 
 void PrintItems(std::initializer_list<std::string_view> items, Ending ending) {
   Console& c = CurrentConsole();
   for (std::string_view item : items) c.screen.PrintItem(item, c.print_colors());
   if (ending == Ending::kLineEnd) c.screen.LineEnd(c.print_colors());
-  c.Changed();
 }
 
 void PrintItemsToPrinter(std::initializer_list<std::string_view> items, Ending ending) {
@@ -118,7 +116,6 @@ void SetColors(Opt foreground, Opt background, Opt border) {
       if (foreground) c.colors.foreground = *foreground;
       if (background) c.colors.background = *background;
     }
-    c.Changed();
   });
 }
 
@@ -129,7 +126,6 @@ void SetPaletteEntry(int attribute, int color) {
     RequireRange(attribute, 0, kAttributeCount - 1);
     RequireRange(color, -1, kColorCount - 1);
     if (color >= 0) c.palette.Set(attribute, color);
-    c.Changed();
   });
 }
 
@@ -138,7 +134,6 @@ void ResetPalette() {
     Console& c = CurrentConsole();
     RequireEga(c);
     c.palette.Reset();
-    c.Changed();
   });
 }
 
@@ -185,7 +180,6 @@ void Locate(Opt row, Opt column, Opt cursor_visible, Opt start_line, Opt stop_li
       if (start_line) screen.SetCursorShape({*start_line, stop_line.value_or(*start_line)});
       else if (stop_line) screen.SetCursorShape({screen.cursor_shape().start_line, *stop_line});
     }
-    c.Changed();
   });
 }
 
@@ -193,7 +187,6 @@ void ClearScreen() {
   RunStatement([&] {
     Console& c = CurrentConsole();
     c.screen.Clear(c.print_colors());
-    c.Changed();
   });
 }
 
@@ -215,7 +208,6 @@ void PrintUsing(std::string_view format, std::initializer_list<UsingItem> items,
     const std::string text = FormatOrRaise(format, items);
     c.screen.PrintChars(text, c.print_colors());
     if (ending == Ending::kLineEnd) c.screen.LineEnd(c.print_colors());
-    c.Changed();
   });
 }
 

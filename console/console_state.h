@@ -52,9 +52,9 @@ class Console {
   PrintColors print_colors() const;
 
   // Goes up with every change to what the picture shows, so that a host
-  // presents a frame only when something changed.
-  std::uint64_t revision() const { return revision_; }
-  void Changed() { ++revision_; }
+  // presents a frame only when something changed. The layers that hold the
+  // picture count their own changes; this adds them up.
+  std::uint64_t revision() const { return palette.revision() + screen.revision() + plane.revision(); }
 
   // The display mode and rows the program started in; EndProgram returns to them.
   ScreenMode starting_mode = ScreenMode::kText;
@@ -76,7 +76,6 @@ class Console {
  private:
   Host& host_;
   ConsoleOptions options_;
-  std::uint64_t revision_ = 0;
 };
 
 // The process's console. Only valid while a ScopedConsole exists.

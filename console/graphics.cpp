@@ -66,10 +66,7 @@ AspectScale RequireAspect(std::optional<double> ratio) {
   return AspectFor(ratio);
 }
 
-void Finish(Console& c, Point last_point) {
-  c.graphics.last_point = last_point;
-  c.Changed();
-}
+void LeaveLastPoint(Console& c, Point last_point) { c.graphics.last_point = last_point; }
 
 }  // namespace
 
@@ -87,7 +84,7 @@ void DrawBetween(int x1, int y1, int x2, int y2, Opt attribute, TwoPointDrawing 
     const Attribute drawing = DrawingAttribute(c, attribute);
     Canvas canvas = c.plane.canvas();
     draw(canvas, a, b, drawing);
-    Finish(c, b);
+    LeaveLastPoint(c, b);
   });
 }
 
@@ -120,7 +117,7 @@ void PlotCircle(int cx, int cy, double radius, Opt attribute, std::optional<doub
     shape.line_to_end = end && end->negative;
     Canvas canvas = c.plane.canvas();
     DrawCircle(canvas, shape, drawing);
-    Finish(c, shape.centre);
+    LeaveLastPoint(c, shape.centre);
   });
 }
 
@@ -132,7 +129,7 @@ void FloodFill(int x, int y, int paint_attribute, int border_attribute) {
     RequireRange(border_attribute, 0, kAttributeCount - 1);
     Canvas canvas = c.plane.canvas();
     FillRegion(canvas, start, paint_attribute, border_attribute);
-    Finish(c, start);
+    LeaveLastPoint(c, start);
   });
 }
 
@@ -144,7 +141,6 @@ void PlotCommands(std::string_view commands) {
     if (!PenStaysInRange(*parsed, c.graphics.last_point)) Raise(ErrorNumber::kOverflow);
     Canvas canvas = c.plane.canvas();
     RunPenCommands(*parsed, c.graphics, c.colors.foreground, canvas);
-    c.Changed();
   });
 }
 

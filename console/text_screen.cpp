@@ -18,12 +18,24 @@ void TextScreen::Reinitialise(ScreenMode mode, int rows, AttributeByte fill) {
   rows_ = rows;
   cells_.assign(static_cast<std::size_t>(rows) * kColumns, Cell{' ', fill});
   cursor_shape_ = DefaultCursorShape(rows);
+  revision_.Advance();
   Clear(PrintColors{fill, mode == ScreenMode::kText ? fill : AttributeByte{0}});
 }
 
 void TextScreen::MoveCursor(int row, int column) {
   row_ = row;
   column_ = column;
+  revision_.Advance();
+}
+
+void TextScreen::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  revision_.Advance();
+}
+
+void TextScreen::SetCursorShape(CursorShape shape) {
+  cursor_shape_ = shape;
+  revision_.Advance();
 }
 
 void TextScreen::PrintChar(std::uint8_t code, PrintColors colors) {
@@ -69,6 +81,7 @@ void TextScreen::Clear(PrintColors colors) {
 void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
   if (mode_ == ScreenMode::kText) {
     cells_[(row_ - 1) * kColumns + (column_ - 1)] = Cell{code, colors.text};
+    revision_.Advance();
     return;
   }
   // The graphics mode repaints the whole cell: glyph pixels in the
@@ -79,7 +92,7 @@ void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
   const int y0 = (row_ - 1) * height;
   const Attribute foreground = colors.text & 15;
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* pixels = plane_.row(y0 + y) + x0;
+    std::uint8_t* pixels = plane_.writable_row(y0 + y) + x0;
     for (int x = 0; x < kGlyphWidth; ++x) {
       pixels[x] = static_cast<std::uint8_t>(((glyph[y] << x) & 0x80) ? foreground : 0);
     }
@@ -94,12 +107,14 @@ void TextScreen::ScrollWindow(PrintColors colors) {
     return;
   }
   std::copy(cells_.begin() + kColumns, cells_.begin() + window_rows * kColumns, cells_.begin());
+  revision_.Advance();
   BlankRow(window_rows, colors.fill);
 }
 
 void TextScreen::BlankRow(int row, AttributeByte fill) {
   auto first = cells_.begin() + (row - 1) * kColumns;
   std::fill(first, first + kColumns, Cell{' ', fill});
+  revision_.Advance();
 }
 
 }  // namespace ega
