@@ -60,7 +60,7 @@ void ShowList() {
 // A printer statement that fails lands in the trap's printer branch, which
 // retries it or gives up for the main menu.
 void SendListToPrinter() {
-  SetErrorTrap(recovery::PrinterBranch);
+  SetErrorTrap(PrinterBranch);
   PrintText(kPrinter, Blanks(CenterColumn(10) - 3) + "EGA Colors");
   PrintText(kPrinter, "");
   PrintText(kPrinter, "");

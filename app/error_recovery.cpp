@@ -6,7 +6,7 @@
 #include "app/layout.h"
 #include "console/console.h"
 
-namespace ega::recovery {
+namespace ega {
 namespace {
 
 // Every error a printer statement can raise. A port that the operating
@@ -61,4 +61,4 @@ void HandleAnyError() {
 const TrapTarget ErrorTrap{"general", &HandleAnyError};
 const TrapTarget PrinterBranch{"printer", &HandlePrinterErrors};
 
-}  // namespace ega::recovery
+}  // namespace ega

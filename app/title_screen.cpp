@@ -168,7 +168,7 @@ void CycleBackgroundUntilKey() {
 void ShowTitleScreen() {
   // Armed before the mode switch: without an EGA the switch raises error 5
   // and the trap tells the user and ends the program.
-  SetErrorTrap(recovery::ErrorTrap);
+  SetErrorTrap(ErrorTrap);
   EnterTitleMode();
   DrawMakersMark();
   DrawBorder();

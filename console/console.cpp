@@ -86,9 +86,11 @@ namespace detail {
 
 void TakeError(Console& console, ErrorNumber number) {
   if (!console.trap.CanTake()) throw FatalConsoleError(number);
+  // The handler may aim the trap elsewhere while it runs.
+  void (*handler)() = console.trap.target()->handler;
   console.trap.Enter(number);
   try {
-    console.trap.target()->handler();
+    handler();
   } catch (const RetryRequest&) {
     return;
   }
@@ -260,7 +262,7 @@ void Delay(double seconds) {
 
 // ---- Error trap and the end ------------------------------------------
 
-void SetErrorTrap(const TrapTarget& target) { CurrentConsole().trap.Arm(target); }
+void SetErrorTrap(TrapTarget target) { CurrentConsole().trap.Arm(target); }
 
 ErrorNumber CurrentErrorNumber() { return CurrentConsole().trap.error(); }
 

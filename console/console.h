@@ -72,7 +72,8 @@ void Delay(double seconds);
 
 // ---- Error trap and the end ------------------------------------------
 
-void SetErrorTrap(const TrapTarget& target);
+// Aims the trap at `target`, which it keeps a copy of.
+void SetErrorTrap(TrapTarget target);
 // The error being handled, or kNone.
 ErrorNumber CurrentErrorNumber();
 // While handling: carry out the failed statement again from its beginning.

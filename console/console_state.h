@@ -68,7 +68,7 @@ class Console {
   KeyBuffer keys;
   ToneQueue tones;
   PrinterChannel printer;
-  ErrorTrap trap;
+  TrapState trap;
   // How many statements are running; only the outermost one is a unit for
   // the error model, so a statement built on others fails and retries whole.
   int statement_depth = 0;

@@ -34,7 +34,7 @@ class RecordingHost : public HeadlessHost {
 
 // What the title screen does first: arm the trap, then try the graphics mode.
 void StartLikeTheTitleScreen() {
-  SetErrorTrap(recovery::ErrorTrap);
+  SetErrorTrap(ErrorTrap);
   SetScreenMode(9);
   PrintText("the title screen");
 }
@@ -89,7 +89,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
                         {"fault", ErrorNumber::kDeviceFault},
                         {"paper-out", ErrorNumber::kOutOfPaper},
                         {"io-error", ErrorNumber::kDeviceIoError}};
-  for (const TrapTarget* target : {&recovery::ErrorTrap, &recovery::PrinterBranch}) {
+  for (const TrapTarget* target : {&ErrorTrap, &PrinterBranch}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(target->name) + " " + c.state);
       g_target = target;
@@ -126,9 +126,9 @@ void ArmAndRaise() {
 
 TEST(ErrorRecovery, ErrorsNoBranchHandlesEndTheProgramWithTheirMessage) {
   const FatalCase cases[] = {
-      {&recovery::PrinterBranch, &RaiseIllegalFunctionCall, "Illegal function call"},
-      {&recovery::ErrorTrap, &RaiseResumeWithoutError, "RESUME without error"},
-      {&recovery::PrinterBranch, &RaiseResumeWithoutError, "RESUME without error"},
+      {&PrinterBranch, &RaiseIllegalFunctionCall, "Illegal function call"},
+      {&ErrorTrap, &RaiseResumeWithoutError, "RESUME without error"},
+      {&PrinterBranch, &RaiseResumeWithoutError, "RESUME without error"},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(std::string(c.target->name) + ": " + c.message);

@@ -73,6 +73,19 @@ TEST_F(ErrorTrapTest, ARetrySendsTheWholeFailedStatementOnce) {
   EXPECT_EQ(CurrentErrorNumber(), ErrorNumber::kNone);
 }
 
+// The trap keeps its own copy of the target: one built for the call and
+// gone right after it still takes the error.
+TEST_F(ErrorTrapTest, ATemporaryTargetIsKeptByTheTrap) {
+  ConsoleFixture fixture;
+  fixture.host().simulated_printer().Set(SimulatedPrinter::State::kFault);
+  SetErrorTrap(TrapTarget{"temporary", &RetryWhenReady});
+  PrintText(kPrinter, "abc");
+  EXPECT_EQ(g_trapped, std::vector<ErrorNumber>{ErrorNumber::kDeviceFault});
+  EXPECT_EQ(Printed(), "abc\r\n");
+  ASSERT_NE(fixture.console().trap.target(), nullptr);
+  EXPECT_STREQ(fixture.console().trap.target()->name, "temporary");
+}
+
 TEST_F(ErrorTrapTest, StatementsWithoutLineEndsJoinOnePrintedLine) {
   ConsoleFixture fixture;
   PrintText(kPrinter, "a", Ending::kNone);
@@ -127,7 +140,8 @@ TEST_F(ErrorTrapTest, ResumeAtAbandonsTheStatementAndEndsHandling) {
   SetErrorTrap(kResumeTarget);
   EXPECT_THROW(SetScreenMode(3), ResumeRequest);
   EXPECT_FALSE(fixture.console().trap.handling());
-  EXPECT_EQ(fixture.console().trap.target(), &kResumeTarget);
+  ASSERT_NE(fixture.console().trap.target(), nullptr);
+  EXPECT_EQ(*fixture.console().trap.target(), kResumeTarget);
 }
 
 TEST_F(ErrorTrapTest, RetryOrResumeOutsideHandlingIsAnErrorOfItsOwn) {
