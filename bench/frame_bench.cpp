@@ -78,7 +78,7 @@ void FillTextScreen() {
   int cell = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= kColumns; ++column, ++cell) {
-      SetColors(cell % 32, (cell / 32) % 8);
+      SetColors(Attribute{cell % 32}, Attribute{(cell / 32) % 8});
       Locate(row, column);
       PrintText(std::string(1, static_cast<char>(32 + cell % 224)), Ending::kNone);
     }

@@ -21,12 +21,18 @@ using Opt = std::optional<int>;
 
 // ---- Colours and palette ----------------------------------------------
 
-// Text mode: foreground 0-31, background 0-15, border 0-15 (no effect).
-// Graphics mode: foreground 0-15; background 0-63 goes straight into palette
-// entry 0; a border raises error 5. Omitted values keep their setting.
-void SetColors(Opt foreground, Opt background = {}, Opt border = {});
-// Entry `attribute` (0-15) shows `color` (0-63) from now on; -1 leaves it.
-void SetPaletteEntry(int attribute, int color);
+// Text mode: a foreground attribute 0-15, or 16-31 to blink; a background
+// attribute 0-15; a border attribute 0-15 (no effect).
+// Graphics mode: a foreground attribute 0-15; a background colour number
+// 0-63, which goes straight into palette entry 0; a border raises error 5.
+// A background of the other mode's kind raises error 5 as well. Omitted
+// values keep their setting.
+void SetColors(std::optional<Attribute> foreground, std::optional<Background> background = {},
+               std::optional<Attribute> border = {});
+// Entry `attribute` (0-15) shows `color` (0-63) from now on;
+// kUnchangedColor leaves it as it is.
+void SetPaletteEntry(Attribute attribute, ColorNumber color);
+inline constexpr ColorNumber kUnchangedColor{-1};
 // All entries and the border back to the defaults.
 void ResetPalette();
 

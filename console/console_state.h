@@ -27,15 +27,20 @@ struct ConsoleOptions {
 // background 0-15. Graphics mode: the foreground attribute; the background
 // lives in palette entry 0.
 struct CurrentColors {
-  int foreground = 7;
-  int background = 0;
+  Attribute foreground{7};
+  Attribute background{0};
 
   // The text-mode attribute byte: (background AND 7) * 16 + (foreground AND
   // 15), plus 128 for a blinking foreground.
   AttributeByte TextAttribute() const {
-    return static_cast<AttributeByte>(((background & 7) << 4) | (foreground & 15) | (foreground >= 16 ? 0x80 : 0));
+    return static_cast<AttributeByte>(((background.value & 7) << 4) | foreground.bits() |
+                                      (foreground.value >= 16 ? 0x80 : 0));
   }
 };
+
+// The colours each mode starts with.
+inline constexpr CurrentColors kTextModeColors{Attribute{7}, Attribute{0}};
+inline constexpr CurrentColors kGraphicsModeColors{Attribute{15}, Attribute{0}};
 
 class Console {
  public:

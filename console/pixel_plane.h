@@ -26,11 +26,11 @@ class PixelPlane {
   // Callers keep (x, y) inside the plane.
   Attribute at(int x, int y) const {
     assert(Contains(x, y));
-    return pixels_[y * kWidth + x];
+    return Attribute{pixels_[y * kWidth + x]};
   }
   void set(int x, int y, Attribute attribute) {
     assert(Contains(x, y));
-    pixels_[y * kWidth + x] = static_cast<std::uint8_t>(attribute & 15);
+    pixels_[y * kWidth + x] = attribute.bits();
     revision_.Advance();
   }
   // Writes the pixel if it lies on the screen; drawing clips with this.
@@ -54,13 +54,13 @@ class PixelPlane {
   }
 
   void Fill(Attribute attribute) {
-    pixels_.fill(static_cast<std::uint8_t>(attribute & 15));
+    pixels_.fill(attribute.bits());
     revision_.Advance();
   }
 
   // Fills pixel rows first_y to last_y, both included.
   void FillRows(int first_y, int last_y, Attribute attribute) {
-    std::memset(writable_row(first_y), attribute & 15, static_cast<std::size_t>(last_y - first_y + 1) * kWidth);
+    std::memset(writable_row(first_y), attribute.bits(), static_cast<std::size_t>(last_y - first_y + 1) * kWidth);
   }
 
   // Moves pixel rows first_y + by .. last_y up to first_y, and fills the

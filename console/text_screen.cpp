@@ -71,7 +71,7 @@ void TextScreen::LineEnd(PrintColors colors) {
 
 void TextScreen::Clear(PrintColors colors) {
   if (mode_ == ScreenMode::kGraphics) {
-    plane_.Fill(0);
+    plane_.Fill(Attribute{0});
   } else {
     for (int row = 1; row <= rows_; ++row) BlankRow(row, colors.fill);
   }
@@ -90,11 +90,11 @@ void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
   const std::uint8_t* glyph = GlyphRows(code, height);
   const int x0 = (column_ - 1) * kGlyphWidth;
   const int y0 = (row_ - 1) * height;
-  const Attribute foreground = colors.text & 15;
+  const std::uint8_t foreground = colors.text & 15;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* pixels = plane_.writable_row(y0 + y) + x0;
     for (int x = 0; x < kGlyphWidth; ++x) {
-      pixels[x] = static_cast<std::uint8_t>(((glyph[y] << x) & 0x80) ? foreground : 0);
+      pixels[x] = ((glyph[y] << x) & 0x80) ? foreground : 0;
     }
   }
 }
@@ -103,7 +103,7 @@ void TextScreen::ScrollWindow(PrintColors colors) {
   const int window_rows = rows_ - 1;
   if (mode_ == ScreenMode::kGraphics) {
     const int height = cell_height();
-    plane_.ScrollUp(0, window_rows * height - 1, height, 0);
+    plane_.ScrollUp(0, window_rows * height - 1, height, Attribute{0});
     return;
   }
   std::copy(cells_.begin() + kColumns, cells_.begin() + window_rows * kColumns, cells_.begin());

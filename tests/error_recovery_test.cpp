@@ -98,7 +98,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
           .Probe([&](const Console& console) {
             EXPECT_EQ(console.trap.error(), c.error);
             EXPECT_EQ(GraphicsRowText(console, 39, 26, 50), "THE PRINTER IS NOT READY!");
-            EXPECT_EQ(GraphicsRowAttribute(console, 39), 14);
+            EXPECT_EQ(GraphicsRowAttribute(console, 39), Attribute{14});
           })
           .Script("printer ready\nkey Space\nkey x");
       const ProgramResult result = run.Run(&PrintOneLine);
@@ -109,7 +109,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
   }
 }
 
-void RaiseIllegalFunctionCall() { SetColors(99); }
+void RaiseIllegalFunctionCall() { SetColors(Attribute{99}); }
 void RaiseResumeWithoutError() { RetryStatement(); }
 
 struct FatalCase {

@@ -141,12 +141,11 @@ EditResponse HandleEditKey(LineEdit& edit, const KeyString& key) {
   return Dispatch(kControlKeys, code, edit);
 }
 
-void EditLine(Cp437String& text, std::string_view prompt, int row, int col, int maxLength, int foreground,
-              int background) {
+void EditLine(Cp437String& text, std::string_view prompt, int row, int col, int maxLength, const ColorPair& colors) {
   LineEdit edit{text, static_cast<int>(text.size()), maxLength};
   const Field field{row, col + static_cast<int>(prompt.size())};
 
-  SetColors(foreground, background);
+  SetColors(colors.foreground, colors.background);
   Locate(row, col, 1, kCursorStartLine, kCursorStopLine);
   PrintText(prompt, Ending::kNone);
   // A text given to edit is shown from the start, with the cursor after it.
