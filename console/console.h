@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "console/error_trap.h"
 #include "console/errors.h"
 #include "console/key_string.h"
+#include "console/print_using.h"
 #include "console/types.h"
 
 namespace ega {
@@ -57,9 +57,6 @@ void PrintText(std::string_view text, Ending ending = Ending::kLineEnd);
 void PrintText(std::initializer_list<std::string_view> items, Ending ending = Ending::kLineEnd);
 void PrintText(ToPrinter, std::string_view text, Ending ending = Ending::kLineEnd);
 void PrintText(ToPrinter, std::initializer_list<std::string_view> items, Ending ending = Ending::kLineEnd);
-
-// An item of a formatted print: a number for a "#" field, a text for "&".
-using UsingItem = std::variant<int, std::string_view>;
 
 // "#" runs are right-justified numeric fields ("%" in front of a number too
 // wide); "&" takes a whole string; other characters print as they are.

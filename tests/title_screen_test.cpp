@@ -212,7 +212,7 @@ struct LogoLine {
   std::map<StrokeKind, int> counts;
 };
 
-const std::vector<LogoLine> kLogoLines = {
+const std::vector<LogoLine> kLineExtents = {
     {120, 13, 520, 105, {{{Kind::kArc, 30, 0}, 6}, {{Kind::kLine, 0, 0}, 5}}},
     {139, 125, 490, 205, {{{Kind::kArc, 55, 0}, 1}, {{Kind::kLine, 0, 0}, 8}}},
     {111, 223, 476, 312,
@@ -238,7 +238,7 @@ TEST(TitleLogotype, EachLineHasItsKindsAndCountsOfStrokes) {
       EXPECT_LE(stroke.end_degrees, 360);
       some_arc_passes_angle_zero = some_arc_passes_angle_zero || stroke.start_degrees > stroke.end_degrees;
     }
-    EXPECT_EQ(counts, kLogoLines[line].counts);
+    EXPECT_EQ(counts, kLineExtents[line].counts);
   }
   EXPECT_TRUE(some_arc_passes_angle_zero);
 }
@@ -249,7 +249,7 @@ TEST(TitleLogotype, EveryPixelOfALineStaysWithinItsExtent) {
     ConsoleFixture fixture;
     SetScreenMode(9);
     for (const title::Stroke& stroke : title::LogoLines()[line]) title::DrawStroke(stroke);
-    const LogoLine& extent = kLogoLines[line];
+    const LogoLine& extent = kLineExtents[line];
     int drawn = 0;
     int outside = 0;
     for (int y = 0; y < kPixelHeight; ++y) {
