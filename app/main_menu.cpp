@@ -15,11 +15,11 @@ namespace ega {
 namespace {
 
 // The attributes the menu re-points, by what they draw.
-constexpr Attribute kSurround{2};
-constexpr Attribute kTitleBackground{3};
-constexpr Attribute kFrameInside{5};
-constexpr Attribute kClearing{6};
-constexpr Attribute kPanelFrame{10};
+constexpr Attribute kSurround{2};         // the screen around the outer frame
+constexpr Attribute kTitleBackground{3};  // behind the title
+constexpr Attribute kFrameInside{5};      // inside the outer frame
+constexpr Attribute kClearing{6};         // the foreground while clearing
+constexpr Attribute kPanelFrame{10};      // the button panel's frame
 constexpr Attribute kTitleFrame{11};
 constexpr Attribute kTitleText{12};
 constexpr Attribute kOuterFrame{13};
@@ -32,15 +32,15 @@ struct PaletteChange {
 
 // On top of the default palette, in this order.
 constexpr std::array<PaletteChange, 9> kMenuPalette = {{
-    {kSurround, ColorNumber{38}},          // Gold: the screen around the outer frame
-    {kTitleBackground, ColorNumber{32}},   // Deep Red: behind the title
-    {kFrameInside, ColorNumber{8}},        // Dark Blue: inside the outer frame
-    {kClearing, ColorNumber{0}},           // Black: the foreground while clearing
-    {kPanelFrame, ColorNumber{13}},        // Lilac: the button panel's frame
-    {kTitleFrame, ColorNumber{36}},        // Bright Red: the title's frame
-    {kTitleText, ColorNumber{63}},         // White: the title
-    {kOuterFrame, ColorNumber{52}},        // Orange: the outer frame
-    {kKeyName, ColorNumber{62}},           // Yellow: the key names
+    {kSurround, ColorNumber{38}},         // Gold
+    {kTitleBackground, ColorNumber{32}},  // Deep Red
+    {kFrameInside, ColorNumber{8}},       // Dark Blue
+    {kClearing, ColorNumber{0}},          // Black
+    {kPanelFrame, ColorNumber{13}},       // Lilac
+    {kTitleFrame, ColorNumber{36}},       // Bright Red
+    {kTitleText, ColorNumber{63}},        // White
+    {kOuterFrame, ColorNumber{52}},       // Orange
+    {kKeyName, ColorNumber{62}},          // Yellow
 }};
 
 constexpr ColorPair kOuterFrameColors{kOuterFrame, kFrameInside};
