@@ -34,6 +34,11 @@ const TrapTarget kUndecidedTarget{"undecided", &Undecided};
 void ResumeAtMenu() { ResumeAt(ResumePoint::kMainMenu); }
 const TrapTarget kResumeTarget{"resume", &ResumeAtMenu};
 
+void RecordAndResume() {
+  g_trapped.push_back(CurrentErrorNumber());
+  ResumeAtMenu();
+}
+
 class ErrorTrapTest : public ::testing::Test {
  protected:
   void SetUp() override { g_trapped.clear(); }
@@ -73,17 +78,19 @@ TEST_F(ErrorTrapTest, ARetrySendsTheWholeFailedStatementOnce) {
   EXPECT_EQ(CurrentErrorNumber(), ErrorNumber::kNone);
 }
 
-// The trap keeps its own copy of the target: one built for the call and
-// gone right after it still takes the error.
-TEST_F(ErrorTrapTest, ATemporaryTargetIsKeptByTheTrap) {
+// The trap keeps its own copy of the target: a target changed after it was
+// armed, and gone before the error, still takes the error as it was armed.
+TEST_F(ErrorTrapTest, TheTrapKeepsItsOwnCopyOfTheTarget) {
   ConsoleFixture fixture;
-  fixture.host().simulated_printer().Set(SimulatedPrinter::State::kFault);
-  SetErrorTrap(TrapTarget{"temporary", &RetryWhenReady});
-  PrintText(kPrinter, "abc");
-  EXPECT_EQ(g_trapped, std::vector<ErrorNumber>{ErrorNumber::kDeviceFault});
-  EXPECT_EQ(Printed(), "abc\r\n");
+  {
+    TrapTarget target{"armed", &RecordAndResume};
+    SetErrorTrap(target);
+    target = TrapTarget{"changed", &Undecided};
+  }
+  EXPECT_THROW(SetScreenMode(3), ResumeRequest);
+  EXPECT_EQ(g_trapped, std::vector<ErrorNumber>{ErrorNumber::kIllegalFunctionCall});
   ASSERT_NE(fixture.console().trap.target(), nullptr);
-  EXPECT_STREQ(fixture.console().trap.target()->name, "temporary");
+  EXPECT_STREQ(fixture.console().trap.target()->name, "armed");
 }
 
 TEST_F(ErrorTrapTest, StatementsWithoutLineEndsJoinOnePrintedLine) {
