@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/default_attributes.h"
 #include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
@@ -27,21 +28,23 @@ constexpr std::array<NoticeLine, 6> kNotice = {{
     {13, "Goodbye."},
 }};
 
+constexpr ColorPair kNoticeFrameColors{kYellow, kRed};
+
 }  // namespace
 
 void ShowClosingScreen() {
   ResetPalette();
-  SetColors(7, 0);
+  SetColors(kGray, kBlack);
   ClearScreen();
-  DrawBox(5, 10, 10, 60, 14, 4, 5, 1);
-  SetColors(15, 4);
+  DrawBox(5, 10, 10, 60, kNoticeFrameColors, FrameStyle::kSolid, BoxInside::kBlanked);
+  SetColors(kWhite, kRed);
   for (const NoticeLine& line : kNotice) {
     Locate(line.row, CenterColumn(static_cast<int>(line.text.size())));
     PrintText(line.text);
   }
   // Three line ends leave the cursor two rows below the frame.
   for (int i = 0; i < 3; ++i) PrintText("");
-  SetColors(7, 0);
+  SetColors(kGray, kBlack);
   EndProgram();
 }
 

@@ -4,16 +4,22 @@
 #include <string>
 
 #include "app/color_names.h"
+#include "app/default_attributes.h"
 #include "app/error_recovery.h"
 #include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
+#include "toolkit/glyphs.h"
 
 namespace ega {
 namespace {
 
 constexpr int kListRows = 32;
-constexpr std::uint8_t kFullBlock = 219;
+// The bars above and below the list, in Bright Red.
+constexpr Attribute kBar{4};
+constexpr ColorNumber kBarColor{36};
+// The whole screen's background: Dark Blue.
+constexpr ColorNumber kListBackground{8};
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
@@ -33,18 +39,18 @@ void PrintListRows(To... to) {
 }
 
 void PrintBar() {
-  SetColors(4);
-  PrintText(std::string(kColumns, static_cast<char>(kFullBlock)));
+  SetColors(kBar);
+  PrintText(Repeat(kFullBlock, kColumns));
 }
 
 void ShowList() {
   SetScreenMode(9);
   SetTextSize(80, 43);
-  SetPaletteEntry(4, 36);
-  SetColors({}, 8);
+  SetPaletteEntry(kBar, kBarColor);
+  SetColors({}, kListBackground);
   ClearScreen();
   PrintBar();
-  SetColors(15);
+  SetColors(kWhite);
   PrintText("");
   PrintText(Blanks(CenterColumn(10) - 3) + "EGA Colors" + Blanks(36));
   PrintText("");
@@ -60,7 +66,7 @@ void ShowList() {
 // A printer statement that fails lands in the trap's printer branch, which
 // retries it or gives up for the main menu.
 void SendListToPrinter() {
-  SetErrorTrap(recovery::PrinterBranch);
+  SetErrorTrap(PrinterBranch);
   PrintText(kPrinter, Blanks(CenterColumn(10) - 3) + "EGA Colors");
   PrintText(kPrinter, "");
   PrintText(kPrinter, "");

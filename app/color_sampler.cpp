@@ -10,19 +10,27 @@
 #include <string_view>
 
 #include "app/color_names.h"
+#include "app/default_attributes.h"
 #include "app/layout.h"
 #include "app/screens.h"
+#include "console/color.h"
 #include "console/console.h"
 #include "toolkit/toolkit.h"
 
 namespace ega {
 namespace {
 
-constexpr Attribute kSampleBackground = 3;
-constexpr Attribute kSampleForeground = 10;
+constexpr Attribute kSampleBackground{3};
+constexpr Attribute kSampleForeground{10};
+constexpr ColorPair kSampleColors{kSampleForeground, kSampleBackground};
+constexpr TitleBoxColors kSampleTitleColors{
+    .frame = kSampleForeground, .text = kSampleForeground, .background = kSampleBackground};
 
-constexpr std::array<ColorNumber, kAttributeCount> kSamplerPalette = {
-    0, 52, 15, 0, 39, 9, 38, 36, 51, 13, 63, 50, 44, 10, 31, 63};
+// Attributes 0 and 15 keep their black and white; everything around the
+// sample is white on black.
+constexpr std::array<ColorNumber, kAttributeCount> kSamplerPalette =
+    ColorNumbers({0, 52, 15, 0, 39, 9, 38, 36, 51, 13, 63, 50, 44, 10, 31, 63});
+constexpr ColorPair kWhiteOnBlack{kWhite, kBlack};
 
 constexpr std::string_view kTitle = "  EGA  Tintvariorama  ";
 
@@ -31,25 +39,25 @@ constexpr std::string_view kTitle = "  EGA  Tintvariorama  ";
 struct TitleRun {
   std::size_t first;
   std::size_t length;
-  int foreground;
-  int background;
+  Attribute foreground;
+  Attribute background = kBlack;
 };
 
 constexpr std::array<TitleRun, 14> kTitleRuns = {{
-    {0, 1, 0, 0},
+    {0, 1, kBlack},
     {1, 5, kSampleForeground, kSampleBackground},  // " EGA ", in the sample's colours
-    {6, 2, 5, 0},
-    {8, 1, 6, 0},
-    {9, 1, 7, 0},
-    {10, 1, 8, 0},
-    {11, 2, 9, 0},
-    {13, 1, 11, 0},
-    {14, 1, 12, 0},
-    {15, 1, 13, 0},
-    {16, 1, 14, 0},
-    {17, 1, 1, 0},
-    {18, 1, 2, 0},
-    {19, 1, 4, 0},
+    {6, 2, Attribute{5}},
+    {8, 1, Attribute{6}},
+    {9, 1, Attribute{7}},
+    {10, 1, Attribute{8}},
+    {11, 2, Attribute{9}},
+    {13, 1, Attribute{11}},
+    {14, 1, Attribute{12}},
+    {15, 1, Attribute{13}},
+    {16, 1, Attribute{14}},
+    {17, 1, Attribute{1}},
+    {18, 1, Attribute{2}},
+    {19, 1, Attribute{4}},
 }};
 
 constexpr std::string_view kDefaultSample = "Your text here, in any of the 64 colors";
@@ -69,8 +77,8 @@ std::string HelpLine() {
 }
 
 struct Selection {
-  ColorNumber background = 0;
-  ColorNumber foreground = 0;
+  ColorNumber background{0};
+  ColorNumber foreground{0};
 };
 
 // What an arrow key does to the selection: one step up or down, wrapping
@@ -92,12 +100,13 @@ void ApplyStep(Selection& selection, std::uint8_t scan) {
   for (const Step& step : kSteps) {
     if (step.scan != scan) continue;
     ColorNumber& color = selection.*step.color;
-    color = (color + step.delta + kColorCount) % kColorCount;
+    color = ColorNumber{(color.value + step.delta + kColorCount) % kColorCount};
   }
 }
 
 void DrawTitle() {
-  DrawBox(3, CenterColumn(TextLength(kTitle) + 2), 2, TextLength(kTitle) + 2, 15, 0, 5, 0);
+  DrawBox(3, CenterColumn(TextLength(kTitle) + 2), 2, TextLength(kTitle) + 2, kWhiteOnBlack, FrameStyle::kSolid,
+          BoxInside::kKept);
   Locate(4, CenterColumn(TextLength(kTitle)));
   for (const TitleRun& run : kTitleRuns) {
     SetColors(run.foreground, run.background);
@@ -107,8 +116,8 @@ void DrawTitle() {
 
 Cp437String AskForSample() {
   Cp437String text;
-  EditLine(text, kPrompt, 8, 3, kMaxSampleLength, 15, 0);
-  FillBlock(8, 8, 1, 0, 80);
+  EditLine(text, kPrompt, 8, 3, kMaxSampleLength, kWhiteOnBlack);
+  FillBlock(8, 8, 1, kBlack, 80);
   if (text.empty()) text = kDefaultSample;
   return text;
 }
@@ -122,13 +131,12 @@ void DrawSample(std::string_view sample) {
   const int length = TextLength(sample);
   SetColors(kSampleForeground, kSampleBackground);
   // The panel stands one column right of the exact centre.
-  DrawBox(10, CenterColumn(length + 10), 10, length + 12, kSampleForeground, kSampleBackground, 5, 1);
-  DrawTitleBox(14, CenterColumn(length + 2), kSampleForeground, kSampleForeground, kSampleBackground,
-               " " + std::string(sample) + " ", 5);
+  DrawBox(10, CenterColumn(length + 10), 10, length + 12, kSampleColors, FrameStyle::kSolid, BoxInside::kBlanked);
+  DrawTitleBox(14, CenterColumn(length + 2), kSampleTitleColors, " " + std::string(sample) + " ", FrameStyle::kSolid);
 }
 
 void DrawHelp() {
-  SetColors(15, 0);
+  SetColors(kWhite, kBlack);
   const std::string help = HelpLine();
   Locate(1, CenterColumn(TextLength(help)));
   PrintText(help);
@@ -138,12 +146,12 @@ void DrawHelp() {
 }
 
 void DrawStatus(const Selection& selection) {
-  SetColors(15, 0);
+  SetColors(kWhite, kBlack);
   Locate(8, 2);
-  PrintUsing("Background = ##  &", {selection.background, ColorNames[selection.background]});
-  SetColors(15, 0);
+  PrintUsing("Background = ##  &", {selection.background.value, ColorNames[selection.background.value]});
+  SetColors(kWhite, kBlack);
   Locate(8, 45);
-  PrintUsing("Foreground = ##  &", {selection.foreground, ColorNames[selection.foreground]});
+  PrintUsing("Foreground = ##  &", {selection.foreground.value, ColorNames[selection.foreground.value]});
 }
 
 // Polls until an arrow or other extended key arrives; ESC gives nothing.
@@ -160,13 +168,13 @@ std::optional<std::uint8_t> WaitForStepKey() {
 }  // namespace
 
 void RunColorSampler() {
-  SetColors(15, 0);
+  SetColors(kWhite, kBlack);
   ClearScreen();
-  for (Attribute attribute = 1; attribute < kAttributeCount; ++attribute) {
-    SetPaletteEntry(attribute, kSamplerPalette[static_cast<std::size_t>(attribute)]);
+  for (int attribute = 1; attribute < kAttributeCount; ++attribute) {
+    SetPaletteEntry(Attribute{attribute}, kSamplerPalette[static_cast<std::size_t>(attribute)]);
   }
   DrawTitle();
-  DrawBox(9, 1, 12, 80, 15, 0, 5, 1);
+  DrawBox(9, 1, 12, 80, kWhiteOnBlack, FrameStyle::kSolid, BoxInside::kBlanked);
 
   const Cp437String sample = AskForSample();
   Selection selection;

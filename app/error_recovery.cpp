@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "app/default_attributes.h"
 #include "app/layout.h"
 #include "console/console.h"
 
-namespace ega::recovery {
+namespace ega {
 namespace {
 
 // Every error a printer statement can raise. A port that the operating
@@ -24,7 +25,7 @@ bool IsPrinterError(ErrorNumber number) {
   ClearScreen();
   SetTextSize(80, 25);
   SetScreenMode(0);
-  SetColors(7, 0);
+  SetColors(kGray, kBlack);
   PrintText("Sorry, you must have EGA to run this program.");
   PrintText("Press any key to return to DOS...");
   while (PollKey().empty()) {
@@ -38,7 +39,7 @@ bool IsPrinterError(ErrorNumber number) {
 [[noreturn]] void HandlePrinterNotReady() {
   Sound(500, 5);
   Locate(39, CenterColumn(25) - 2);
-  SetColors(14);
+  SetColors(kYellow);
   PrintText("THE PRINTER IS NOT READY!");
   if (WaitForPageKey() == PageKey::kGoOn) RetryStatement();
   SetScreenMode(0);
@@ -61,4 +62,4 @@ void HandleAnyError() {
 const TrapTarget ErrorTrap{"general", &HandleAnyError};
 const TrapTarget PrinterBranch{"printer", &HandlePrinterErrors};
 
-}  // namespace ega::recovery
+}  // namespace ega

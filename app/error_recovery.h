@@ -6,9 +6,7 @@
 
 #include "console/error_trap.h"
 
-// In a namespace of their own because the console's trap state is a class
-// called ErrorTrap too.
-namespace ega::recovery {
+namespace ega {
 
 // The general entry: error 5 means there is no EGA (a message, a key, the
 // end); the printer errors are handled as in PrinterBranch.
@@ -19,4 +17,4 @@ extern const TrapTarget ErrorTrap;
 // ESC gives up and resumes at the main menu. Any other error is fatal.
 extern const TrapTarget PrinterBranch;
 
-}  // namespace ega::recovery
+}  // namespace ega

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/default_attributes.h"
 #include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
@@ -18,10 +19,15 @@
 namespace ega {
 namespace {
 
-// The attributes of the texts: plain words, and the attribute numbers inside
-// the statements and notes. No palette step touches either.
-constexpr Attribute kWhite = 15;
-constexpr Attribute kYellow = 14;
+// The texts are in white, the attribute numbers inside the statements and
+// the notes in yellow. No palette step touches either.
+
+// The attributes of the drawings, which the palette steps re-point.
+constexpr Attribute kRectangle{1};
+constexpr Attribute kCircleOutline{2};
+constexpr Attribute kCircleInside{4};
+constexpr Attribute kTriangleInside{5};
+constexpr Attribute kTriangleOutline{11};
 
 // A text on a row, centred unless it is given a column.
 struct RowText {
@@ -45,22 +51,22 @@ constexpr std::array<std::string_view, 6> kBackgroundProse = {
 // goes straight into palette entry 0, so the whole screen, inside the frame
 // and out, changes at once. Each step's texts cover those of the step before.
 struct BackgroundStep {
-  Opt foreground;  // omitted in the first three steps: their texts stay white
+  std::optional<Attribute> foreground;  // omitted in the first three steps: their texts stay white
   ColorNumber background;
   std::array<RowText, 5> texts;  // the unused ones are empty
 };
 
 constexpr std::array<BackgroundStep, 4> kBackgroundSteps = {{
-    {{}, 9,  // Bright Blue
+    {{}, ColorNumber{9},  // Bright Blue
      {{{17, "The new background color is 9. This is done with the statement:"},  //
        {19, "COLOR , 9"}}}},
-    {{}, 32,  // Deep Red
+    {{}, ColorNumber{32},  // Deep Red
      {{{17, "The new background color is 32. This is done with the statement:"},  //
        {19, "COLOR , 32"}}}},
-    {{}, 16,  // Kelly Green
+    {{}, ColorNumber{16},  // Kelly Green
      {{{17, "The new background color is 16. This is done with the statement:"},  //
        {19, "COLOR , 16"}}}},
-    {14, 36,  // Bright Red
+    {kYellow, ColorNumber{36},  // Bright Red
      {{{14, "We can change the foreground as well as the background!"},
        {17, "  The new background color is 36, and the foreground is now 14.  "},
        {18, " This is done with the statement: "},
@@ -69,7 +75,8 @@ constexpr std::array<BackgroundStep, 4> kBackgroundSteps = {{
 }};
 
 // A triangle with its apex at (150, 185) and its base on y = 285, outlined in
-// attribute 11 and filled from just below the apex with attribute 5.
+// kTriangleOutline (11) and filled from just below the apex with
+// kTriangleInside (5).
 constexpr std::string_view kTriangleCommands = "C11 BM150,185 G100 R200 H100 BD10 P5,11";
 
 // A run of a printed statement in its own foreground.
@@ -127,12 +134,12 @@ struct PaletteStep {
 };
 
 constexpr std::array<PaletteStep, 5> kPaletteSteps = {{
-    {40, 1, 52, "Color 1 is now Orange. This is done", "PALETTE 1, 52"},          // the rectangle
-    {40, 2, 54, "Color 2 is now Bright Yellow. This is done", "PALETTE 2, 54"},   // the circle's outline
+    {40, kRectangle, ColorNumber{52}, "Color 1 is now Orange. This is done", "PALETTE 1, 52"},
+    {40, kCircleOutline, ColorNumber{54}, "Color 2 is now Bright Yellow. This is done", "PALETTE 2, 54"},
     // Step 2's first line ends in column 79: from here the erasure reaches it.
-    {42, 4, 33, "Color 4 is now Purple. This is done", "PALETTE 4, 33"},          // the circle's inside
-    {42, 11, 37, "Color 11 is now Fuchia. This is done", "PALETTE 11, 37"},       // the triangle's outline
-    {42, 5, 19, "Color 5 is now Mint Green. This is done", "PALETTE 5, 19"},      // the triangle's inside
+    {42, kCircleInside, ColorNumber{33}, "Color 4 is now Purple. This is done", "PALETTE 4, 33"},
+    {42, kTriangleOutline, ColorNumber{37}, "Color 11 is now Fuchia. This is done", "PALETTE 11, 37"},
+    {42, kTriangleInside, ColorNumber{19}, "Color 5 is now Mint Green. This is done", "PALETTE 5, 19"},
 }};
 
 void PrintRowText(const RowText& line) {
@@ -148,7 +155,7 @@ void DrawBackgroundPage() {
   PrintFooter();
   PrintCentred(2, "EGA Graphics Mode (SCREEN 9)");
   // Its background, colour 40 (Deep Purple), goes into palette entry 0.
-  DrawBox(3, 1, 20, 80, kWhite, 40, 1, 1);
+  DrawBox(3, 1, 20, 80, {kWhite, ColorNumber{40}}, FrameStyle::kDouble, BoxInside::kBlanked);
   SetColors(kWhite);
   for (std::size_t i = 0; i < kBackgroundProse.size(); ++i) {
     Locate(6 + static_cast<int>(i), 3);
@@ -163,9 +170,9 @@ void ShowBackgroundStep(const BackgroundStep& step) {
 }
 
 void DrawShapes() {
-  FillRectangle(25, 50, 275, 150, 1);
-  PlotCircle(450, 100, 75, 2);
-  FloodFill(450, 100, 4, 2);
+  FillRectangle(25, 50, 275, 150, kRectangle);
+  PlotCircle(450, 100, 75, kCircleOutline);
+  FloodFill(450, 100, kCircleInside, kCircleOutline);
   PlotCommands(kTriangleCommands);
 }
 
@@ -198,7 +205,7 @@ void DrawDrawingPage() {
 }
 
 void ShowPaletteStep(const PaletteStep& step) {
-  FillBlock(16, 20, 38, 0, step.erase_width);
+  FillBlock(16, 20, 38, kBlack, step.erase_width);
   SetPaletteEntry(step.attribute, step.color);
   SetColors(kWhite);
   PrintRowText({16, step.first_line, 38});

@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/default_attributes.h"
 #include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
@@ -88,7 +89,7 @@ struct Demonstration {
 
 // The changes add up: each step keeps the ones before it.
 constexpr std::array<Demonstration, 5> kDemonstrations = {{
-    {{1, 8},  // Dark Blue
+    {{Attribute{1}, ColorNumber{8}},  // Dark Blue
      {"Notice the Changes in the diagram. ",
       "Take note of the blinking colors.  ",
       "Color 1 (blue), is now Dark Blue.  ",
@@ -98,7 +99,7 @@ constexpr std::array<Demonstration, 5> kDemonstrations = {{
       "statement, it will return the new  ",
       "palette (dark blue). The blinking  ",
       "attribute is COLOR 17.             "}},
-    {{3, 48},  // Olive Green
+    {{Attribute{3}, ColorNumber{48}},  // Olive Green
      {"Notice the Changes in the diagram.  ",
       "Take note of the blinking colors.   ",
       "Color 3 (cyan), is now Olive Green. ",
@@ -108,7 +109,7 @@ constexpr std::array<Demonstration, 5> kDemonstrations = {{
       "statement, it will return the new   ",
       "palette (olive green). The blinking ",
       "attribute is COLOR 19.              "}},
-    {{6, 52},  // Orange
+    {{Attribute{6}, ColorNumber{52}},  // Orange
      {"Notice the Changes in the diagram. ",
       "Take note of the blinking colors.  ",
       "Color 6 (brown), is now Orange.    ",
@@ -118,7 +119,7 @@ constexpr std::array<Demonstration, 5> kDemonstrations = {{
       "statement, it will return the new  ",
       "palette (orange). The blinking     ",
       "attribute is COLOR 22.             "}},
-    {{12, 38},  // Gold
+    {{Attribute{12}, ColorNumber{38}},  // Gold
      {"Notice the Changes in the diagram. ",
       "Take note of the background colors.",
       "Color 12 (light red), is now Gold. ",
@@ -128,7 +129,7 @@ constexpr std::array<Demonstration, 5> kDemonstrations = {{
       "statement, it will return the new  ",
       "palette (gold). The blinking       ",
       "attribute is COLOR 28.             "}},
-    {{14, 37},  // Fuchia
+    {{Attribute{14}, ColorNumber{37}},  // Fuchia
      {"Notice the Changes in the diagram. ",
       "Take note of the background colors.",
       "Color 14 (yellow), is now Fuchia.  ",
@@ -143,16 +144,20 @@ constexpr std::array<Demonstration, 5> kDemonstrations = {{
 // Shown by every cell of the diagram.
 constexpr char kSmilingFace = 2;
 
+// The instruction page re-points two attributes.
+constexpr Attribute kFrameInside{1};
+constexpr Attribute kSurround{2};
+
 void DrawInstructionPage() {
   ResetPalette();
-  SetPaletteEntry(1, 8);   // Dark Blue: inside the frame
-  SetPaletteEntry(2, 32);  // Deep Red: around it
-  SetColors(15, 2);
+  SetPaletteEntry(kFrameInside, ColorNumber{8});  // Dark Blue
+  SetPaletteEntry(kSurround, ColorNumber{32});    // Deep Red
+  SetColors(kWhite, kSurround);
   ClearScreen();
   PrintFooter();
   PrintCentred(2, "Instructions");
-  DrawBox(3, 1, 20, 80, 15, 1, 1, 1);
-  SetColors(15);
+  DrawBox(3, 1, 20, 80, {kWhite, kFrameInside}, FrameStyle::kDouble, BoxInside::kBlanked);
+  SetColors(kWhite);
   for (std::size_t i = 0; i < kInstructionLines.size(); ++i) {
     Locate(4 + static_cast<int>(i), 3);
     PrintText(kInstructionLines[i]);
@@ -165,7 +170,7 @@ void DrawAttributeDiagram() {
   for (int background = 0; background <= 7; ++background) {
     for (int foreground = 0; foreground <= 31; ++foreground) {
       Locate(5 + background, 5 + foreground);
-      SetColors(foreground, background);
+      SetColors(Attribute{foreground}, Attribute{background});
       PrintText(std::string_view(&kSmilingFace, 1), Ending::kNone);
     }
   }
@@ -189,15 +194,15 @@ void PrintDefaultList() {
 
 void DrawTextModePage() {
   ResetPalette();
-  SetColors(15, 0);
+  SetColors(kWhite, kBlack);
   ClearScreen();
   PrintFooter();
   PrintCentred(2, "EGA Text Mode (SCREEN 0)");
-  DrawBox(3, 1, 20, 80, 15, 0, 1, 1);
+  DrawBox(3, 1, 20, 80, {kWhite, kBlack}, FrameStyle::kDouble, BoxInside::kBlanked);
   Locate(4, 14);
   PrintText("Default Colors");
   DrawAttributeDiagram();
-  SetColors(15, 0);
+  SetColors(kWhite, kBlack);
   PrintDiagramNotes();
   PrintDefaultList();
   Locate(22, 6);
@@ -208,7 +213,7 @@ void DrawTextModePage() {
 // drawn again.
 void ShowDemonstration(const Demonstration& demonstration) {
   SetPaletteEntry(demonstration.change.attribute, demonstration.change.color);
-  SetColors(15);
+  SetColors(kWhite);
   for (std::size_t i = 0; i < demonstration.lines.size(); ++i) {
     Locate(kDemonstrationPlaces[i].row, kDemonstrationPlaces[i].column);
     PrintText(demonstration.lines[i]);

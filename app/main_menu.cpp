@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/default_attributes.h"
 #include "app/layout.h"
 #include "app/screens.h"
 #include "console/console.h"
@@ -13,6 +14,17 @@
 namespace ega {
 namespace {
 
+// The attributes the menu re-points, by what they draw.
+constexpr Attribute kSurround{2};         // the screen around the outer frame
+constexpr Attribute kTitleBackground{3};  // behind the title
+constexpr Attribute kFrameInside{5};      // inside the outer frame
+constexpr Attribute kClearing{6};         // the foreground while clearing
+constexpr Attribute kPanelFrame{10};      // the button panel's frame
+constexpr Attribute kTitleFrame{11};
+constexpr Attribute kTitleText{12};
+constexpr Attribute kOuterFrame{13};
+constexpr Attribute kKeyName{14};
+
 struct PaletteChange {
   Attribute attribute;
   ColorNumber color;
@@ -20,16 +32,24 @@ struct PaletteChange {
 
 // On top of the default palette, in this order.
 constexpr std::array<PaletteChange, 9> kMenuPalette = {{
-    {2, 38},   // Gold: the screen around the outer frame
-    {3, 32},   // Deep Red: behind the title
-    {5, 8},    // Dark Blue: inside the outer frame
-    {6, 0},    // Black: the foreground while clearing
-    {10, 13},  // Lilac: the button panel's frame
-    {11, 36},  // Bright Red: the title's frame
-    {12, 63},  // White: the title
-    {13, 52},  // Orange: the outer frame
-    {14, 62},  // Yellow: the key names
+    {kSurround, ColorNumber{38}},         // Gold
+    {kTitleBackground, ColorNumber{32}},  // Deep Red
+    {kFrameInside, ColorNumber{8}},       // Dark Blue
+    {kClearing, ColorNumber{0}},          // Black
+    {kPanelFrame, ColorNumber{13}},       // Lilac
+    {kTitleFrame, ColorNumber{36}},       // Bright Red
+    {kTitleText, ColorNumber{63}},        // White
+    {kOuterFrame, ColorNumber{52}},       // Orange
+    {kKeyName, ColorNumber{62}},          // Yellow
 }};
+
+constexpr ColorPair kOuterFrameColors{kOuterFrame, kFrameInside};
+constexpr TitleBoxColors kTitleColors{.frame = kTitleFrame, .text = kTitleText, .background = kTitleBackground};
+// The panel and the buttons keep the default palette's gray, blue, dark
+// gray and white.
+constexpr ColorPair kPanelColors{kPanelFrame, kGray};
+constexpr KeyButtonColors kMenuKeyColors{
+    .background = kGray, .cap = kBlue, .shadow = kDarkGray, .key = kKeyName, .separator = kWhite};
 
 constexpr std::string_view kTitle = " EGA Color Demonstration ";
 
@@ -54,17 +74,17 @@ void DrawMainMenu() {
   ResetPalette();
   for (const PaletteChange& change : kMenuPalette) SetPaletteEntry(change.attribute, change.color);
 
-  SetColors(6, 2);
+  SetColors(kClearing, kSurround);
   ClearScreen();
-  DrawBox(3, 2, 19, 78, 13, 5, 5, 1);
-  DrawTitleBox(5, CenterColumn(TextLength(kTitle)), 11, 12, 3, kTitle, 5);
-  DrawBox(10, CenterColumn(TextLength(kTitle)) + 1, 10, 25, 10, 7, 5, 1);
+  DrawBox(3, 2, 19, 78, kOuterFrameColors, FrameStyle::kSolid, BoxInside::kBlanked);
+  DrawTitleBox(5, CenterColumn(TextLength(kTitle)), kTitleColors, kTitle, FrameStyle::kSolid);
+  DrawBox(10, CenterColumn(TextLength(kTitle)) + 1, 10, 25, kPanelColors, FrameStyle::kSolid, BoxInside::kBlanked);
 
   // The buttons line up one column right of where the first one, with its
   // key name padded by a blank on each side, would stand centred.
   const int column = CenterColumn(TextLength(" F1 ") + TextLength(kButtons[0].label)) + 1;
   for (const MenuButton& button : kButtons) {
-    DrawKeyButton(button.row, column, 7, 1, 8, 14, 15, button.key, "", button.label);
+    DrawKeyButton(button.row, column, kMenuKeyColors, button.key, "", button.label);
   }
 }
 

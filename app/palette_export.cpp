@@ -16,8 +16,8 @@ namespace {
 // One line of an export: a colour and, for the default palette, the
 // attribute that shows it.
 struct ExportedColor {
-  Attribute attribute = 0;  // meaningful only in ColorSet::kDefaultPalette
-  ColorNumber number = 0;
+  Attribute attribute;  // meaningful only in ColorSet::kDefaultPalette
+  ColorNumber number;
   Rgb rgb;
   std::string_view name;  // without the blanks that pad it on screen
 };
@@ -30,17 +30,17 @@ struct ExportedColors {
 };
 
 ExportedColor ExportColor(Attribute attribute, ColorNumber number) {
-  return {attribute, number, ColorNumberToRgb(number), kColorNameTexts[number]};
+  return {attribute, number, ColorNumberToRgb(number), kColorNameTexts[static_cast<std::size_t>(number.value)]};
 }
 
 ExportedColors CollectColors(ColorSet set) {
   ExportedColors colors{set, {}};
   if (set == ColorSet::kDefaultPalette) {
-    for (Attribute a = 0; a < kAttributeCount; ++a) {
-      colors.entries.push_back(ExportColor(a, Palette::kDefaultEntries[a]));
+    for (int a = 0; a < kAttributeCount; ++a) {
+      colors.entries.push_back(ExportColor(Attribute{a}, Palette::kDefaultEntries[static_cast<std::size_t>(a)]));
     }
   } else {
-    for (ColorNumber n = 0; n < kColorCount; ++n) colors.entries.push_back(ExportColor(0, n));
+    for (int n = 0; n < kColorCount; ++n) colors.entries.push_back(ExportColor(Attribute{0}, ColorNumber{n}));
   }
   return colors;
 }
@@ -72,7 +72,7 @@ std::string BitLetters(ColorNumber number) {
   constexpr std::string_view kLetters = "rgbRGB";
   std::string bits(kLetters.size(), '-');
   for (std::size_t i = 0; i < kLetters.size(); ++i) {
-    if ((number >> (kLetters.size() - 1 - i)) & 1) bits[i] = kLetters[i];
+    if ((number.value >> (kLetters.size() - 1 - i)) & 1) bits[i] = kLetters[i];
   }
   return bits;
 }
@@ -88,9 +88,9 @@ void WriteTable(const ExportedColors& colors, std::ostream& out) {
   if (colors.by_attribute()) out << "attribute  ";
   out << "number  rgbRGB  hex      name\n";
   for (const ExportedColor& color : colors.entries) {
-    if (colors.by_attribute()) out << RightAligned(color.attribute, 9) << "  ";
-    out << RightAligned(color.number, 6) << "  " << BitLetters(color.number) << "  " << HexColor(color.rgb) << "  "
-        << color.name << '\n';
+    if (colors.by_attribute()) out << RightAligned(color.attribute.value, 9) << "  ";
+    out << RightAligned(color.number.value, 6) << "  " << BitLetters(color.number) << "  " << HexColor(color.rgb)
+        << "  " << color.name << '\n';
   }
 }
 
@@ -124,8 +124,8 @@ void WriteCssProperties(const ExportedColors& colors, std::ostream& out) {
   out << ":root {\n";
   for (const ExportedColor& color : colors.entries) {
     out << "  --ega-";
-    if (colors.by_attribute()) out << "attribute-" << color.attribute;
-    else out << color.number;
+    if (colors.by_attribute()) out << "attribute-" << color.attribute.value;
+    else out << color.number.value;
     out << '-' << CssWord(color.name) << ": " << HexColor(color.rgb) << ";\n";
   }
   out << "}\n";
@@ -138,8 +138,8 @@ void WriteJson(const ExportedColors& colors, std::ostream& out) {
   for (std::size_t i = 0; i < colors.entries.size(); ++i) {
     const ExportedColor& color = colors.entries[i];
     nlohmann::ordered_json object;
-    if (colors.by_attribute()) object["attribute"] = color.attribute;
-    object["number"] = color.number;
+    if (colors.by_attribute()) object["attribute"] = color.attribute.value;
+    object["number"] = color.number.value;
     object["name"] = color.name;
     object["rgb"] = {color.rgb.red, color.rgb.green, color.rgb.blue};
     object["hex"] = HexColor(color.rgb);

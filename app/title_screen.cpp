@@ -14,8 +14,8 @@ namespace ega {
 namespace {
 
 // Attribute 1, shown in white, draws everything on the screen.
-constexpr Attribute kInk = 1;
-constexpr ColorNumber kWhite = 63;
+constexpr Attribute kInk{1};
+constexpr ColorNumber kInkColor{63};
 
 }  // namespace
 
@@ -119,8 +119,8 @@ constexpr int kLastCycleColor = 62;
 void EnterTitleMode() {
   SetScreenMode(9);
   SetTextSize(80, 43);
-  SetPaletteEntry(kInk, kWhite);
-  SetColors({}, 0);  // black until the cycle starts
+  SetPaletteEntry(kInk, kInkColor);
+  SetColors({}, ColorNumber{0});  // black until the cycle starts
 }
 
 // A letter in a circle, at the middle of the cell of row 41, column 22,
@@ -156,7 +156,7 @@ void CycleBackgroundUntilKey() {
   for (;;) {
     for (int color = kFirstCycleColor; color <= kLastCycleColor; ++color) {
       Delay(kStepWaitSeconds);
-      SetColors({}, color);
+      SetColors({}, ColorNumber{color});
       if (!PollKey().empty()) return;
       Delay(kStepWaitSeconds);
     }
@@ -168,7 +168,7 @@ void CycleBackgroundUntilKey() {
 void ShowTitleScreen() {
   // Armed before the mode switch: without an EGA the switch raises error 5
   // and the trap tells the user and ends the program.
-  SetErrorTrap(recovery::ErrorTrap);
+  SetErrorTrap(ErrorTrap);
   EnterTitleMode();
   DrawMakersMark();
   DrawBorder();

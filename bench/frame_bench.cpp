@@ -78,7 +78,7 @@ void FillTextScreen() {
   int cell = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= kColumns; ++column, ++cell) {
-      SetColors(cell % 32, (cell / 32) % 8);
+      SetColors(Attribute{cell % 32}, Attribute{(cell / 32) % 8});
       Locate(row, column);
       PrintText(std::string(1, static_cast<char>(32 + cell % 224)), Ending::kNone);
     }
@@ -90,7 +90,7 @@ void FillTextScreen() {
 void FillGraphicsScreen(Console& console) {
   SetScreenMode(9);
   for (int y = 0; y < kPixelHeight; ++y) {
-    std::uint8_t* row = console.plane.row(y);
+    std::uint8_t* row = console.plane.writable_row(y);
     for (int x = 0; x < kPixelWidth; ++x) row[x] = static_cast<std::uint8_t>((x / 8 + y / 14 * 3) % 16);
   }
 }

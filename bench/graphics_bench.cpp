@@ -25,7 +25,7 @@ class GraphicsConsole {
 
 void MemsetPlane(benchmark::State& state) {
   GraphicsConsole screen;
-  std::uint8_t* pixels = screen.console().plane.row(0);
+  std::uint8_t* pixels = screen.console().plane.writable_row(0);
   int attribute = 0;
   for (auto _ : state) {
     std::memset(pixels, attribute, kPixelWidth * kPixelHeight);
@@ -42,7 +42,7 @@ void FloodFillWholeScreen(benchmark::State& state) {
   GraphicsConsole screen;
   int paint = 1;
   for (auto _ : state) {
-    FloodFill(320, 175, paint, 15);
+    FloodFill(320, 175, Attribute{paint}, Attribute{15});
     paint ^= 3;
     benchmark::ClobberMemory();
   }
@@ -54,10 +54,10 @@ BENCHMARK(FloodFillWholeScreen);
 // cut off by the top and bottom edges, run by run.
 void FloodFillInsideLargeCircle(benchmark::State& state) {
   GraphicsConsole screen;
-  PlotCircle(320, 175, 300, 15);
+  PlotCircle(320, 175, 300, Attribute{15});
   int paint = 1;
   for (auto _ : state) {
-    FloodFill(320, 175, paint, 15);
+    FloodFill(320, 175, Attribute{paint}, Attribute{15});
     paint ^= 3;
     benchmark::ClobberMemory();
   }
@@ -67,7 +67,7 @@ BENCHMARK(FloodFillInsideLargeCircle);
 void TutorialCircle(benchmark::State& state) {
   GraphicsConsole screen;
   for (auto _ : state) {
-    PlotCircle(450, 100, 75, 4);
+    PlotCircle(450, 100, 75, Attribute{4});
     benchmark::ClobberMemory();
   }
 }

@@ -30,11 +30,11 @@ class Canvas {
   // that does not.
   Attribute at(int x, int y) const {
     assert(Contains(x, y));
-    return pixels_[y * stride_ + x];
+    return Attribute{pixels_[y * stride_ + x]};
   }
   void set(int x, int y, Attribute attribute) {
     assert(Contains(x, y));
-    pixels_[y * stride_ + x] = static_cast<std::uint8_t>(attribute & 15);
+    pixels_[y * stride_ + x] = attribute.bits();
   }
   void SetClipped(int x, int y, Attribute attribute) {
     if (Contains(x, y)) set(x, y, attribute);
@@ -42,7 +42,7 @@ class Canvas {
   // Pixels first_x to last_x of row y, both included, inside the canvas.
   void FillSpan(int y, int first_x, int last_x, Attribute attribute) {
     assert(Contains(first_x, y) && Contains(last_x, y) && first_x <= last_x);
-    std::memset(pixels_ + y * stride_ + first_x, attribute & 15, static_cast<std::size_t>(last_x - first_x + 1));
+    std::memset(pixels_ + y * stride_ + first_x, attribute.bits(), static_cast<std::size_t>(last_x - first_x + 1));
   }
   // Whether each row starts in memory right where the row above ends, so
   // that pixels can be filled on from the end of one row into the next.
@@ -52,7 +52,7 @@ class Canvas {
   void FillOnward(int x, int y, std::size_t count, Attribute attribute) {
     assert(rows_adjacent() && Contains(x, y) && count > 0);
     assert(static_cast<std::size_t>(y) * width_ + x + count <= static_cast<std::size_t>(width_) * height_);
-    std::memset(pixels_ + y * stride_ + x, attribute & 15, count);
+    std::memset(pixels_ + y * stride_ + x, attribute.bits(), count);
   }
   // Rows first_y to last_y for reading as one block of bytes: only where
   // rows_adjacent().

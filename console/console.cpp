@@ -20,14 +20,12 @@ void RequireEga(const Console& c) { Require(c.options().ega_present); }
 void Reinitialise(Console& c, ScreenMode mode, int rows) {
   c.palette.Reset();
   c.screen.Reinitialise(mode, rows, c.colors.TextAttribute());
-  c.Changed();
 }
 
 void PrintItems(std::initializer_list<std::string_view> items, Ending ending) {
   Console& c = CurrentConsole();
   for (std::string_view item : items) c.screen.PrintItem(item, c.print_colors());
   if (ending == Ending::kLineEnd) c.screen.LineEnd(c.print_colors());
-  c.Changed();
 }
 
 void PrintItemsToPrinter(std::initializer_list<std::string_view> items, Ending ending) {
@@ -35,6 +33,17 @@ void PrintItemsToPrinter(std::initializer_list<std::string_view> items, Ending e
   PrinterPort& port = c.host().Printer();
   for (std::string_view item : items) c.printer.SendItem(port, item);
   if (ending == Ending::kLineEnd) c.printer.SendLineEnd(port);
+}
+
+// The background as the current mode takes it: `Kind` is an attribute in
+// the text mode and a colour number in the graphics mode. The other kind
+// raises error 5.
+template <class Kind>
+std::optional<Kind> BackgroundAs(const std::optional<Background>& background) {
+  if (!background) return std::nullopt;
+  const Kind* kind = std::get_if<Kind>(&*background);
+  Require(kind != nullptr);
+  return *kind;
 }
 
 std::string FormatOrRaise(std::string_view format, std::initializer_list<UsingItem> items) {
@@ -50,7 +59,7 @@ std::string FormatOrRaise(std::string_view format, std::initializer_list<UsingIt
 Console::Console(Host& host, ConsoleOptions options) : host_(host), options_(options) {}
 
 PrintColors Console::print_colors() const {
-  if (mode() == ScreenMode::kGraphics) return PrintColors{static_cast<AttributeByte>(colors.foreground & 15), 0};
+  if (mode() == ScreenMode::kGraphics) return PrintColors{colors.foreground.bits(), 0};
   const AttributeByte attribute = colors.TextAttribute();
   return PrintColors{attribute, attribute};
 }
@@ -88,9 +97,11 @@ namespace detail {
 
 void TakeError(Console& console, ErrorNumber number) {
   if (!console.trap.CanTake()) throw FatalConsoleError(number);
+  // The handler may aim the trap elsewhere while it runs.
+  void (*handler)() = console.trap.target()->handler;
   console.trap.Enter(number);
   try {
-    console.trap.target()->handler();
+    handler();
   } catch (const RetryRequest&) {
     return;
   }
@@ -102,34 +113,35 @@ void TakeError(Console& console, ErrorNumber number) {
 
 // ---- Colours and palette ----------------------------------------------
 
-void SetColors(Opt foreground, Opt background, Opt border) {
+void SetColors(std::optional<Attribute> foreground, std::optional<Background> background,
+               std::optional<Attribute> border) {
   RunStatement([&] {
     Console& c = CurrentConsole();
     if (InGraphicsMode(c)) {
-      if (foreground) RequireRange(*foreground, 0, 15);
-      if (background) RequireRange(*background, 0, kColorCount - 1);
+      const std::optional<ColorNumber> color = BackgroundAs<ColorNumber>(background);
+      if (foreground) RequireRange(foreground->value, 0, 15);
+      if (color) RequireRange(color->value, 0, kColorCount - 1);
       Require(!border.has_value());
       if (foreground) c.colors.foreground = *foreground;
-      if (background) c.palette.Set(0, *background);
+      if (color) c.palette.Set(Attribute{0}, *color);
     } else {
-      if (foreground) RequireRange(*foreground, 0, 31);
-      if (background) RequireRange(*background, 0, 15);
-      if (border) RequireRange(*border, 0, 15);
+      const std::optional<Attribute> attribute = BackgroundAs<Attribute>(background);
+      if (foreground) RequireRange(foreground->value, 0, 31);
+      if (attribute) RequireRange(attribute->value, 0, 15);
+      if (border) RequireRange(border->value, 0, 15);
       if (foreground) c.colors.foreground = *foreground;
-      if (background) c.colors.background = *background;
+      if (attribute) c.colors.background = *attribute;
     }
-    c.Changed();
   });
 }
 
-void SetPaletteEntry(int attribute, int color) {
+void SetPaletteEntry(Attribute attribute, ColorNumber color) {
   RunStatement([&] {
     Console& c = CurrentConsole();
     RequireEga(c);
-    RequireRange(attribute, 0, kAttributeCount - 1);
-    RequireRange(color, -1, kColorCount - 1);
-    if (color >= 0) c.palette.Set(attribute, color);
-    c.Changed();
+    RequireRange(attribute.value, 0, kAttributeCount - 1);
+    RequireRange(color.value, kUnchangedColor.value, kColorCount - 1);
+    if (color != kUnchangedColor) c.palette.Set(attribute, color);
   });
 }
 
@@ -138,7 +150,6 @@ void ResetPalette() {
     Console& c = CurrentConsole();
     RequireEga(c);
     c.palette.Reset();
-    c.Changed();
   });
 }
 
@@ -151,7 +162,7 @@ void SetScreenMode(int mode) {
     const ScreenMode wanted = static_cast<ScreenMode>(mode);
     if (wanted == ScreenMode::kGraphics) RequireEga(c);
     if (wanted == c.mode()) return;
-    c.colors = wanted == ScreenMode::kGraphics ? CurrentColors{15, 0} : CurrentColors{7, 0};
+    c.colors = wanted == ScreenMode::kGraphics ? kGraphicsModeColors : kTextModeColors;
     if (wanted == ScreenMode::kGraphics) c.graphics.Reset();
     Reinitialise(c, wanted, c.rows());
   });
@@ -185,7 +196,6 @@ void Locate(Opt row, Opt column, Opt cursor_visible, Opt start_line, Opt stop_li
       if (start_line) screen.SetCursorShape({*start_line, stop_line.value_or(*start_line)});
       else if (stop_line) screen.SetCursorShape({screen.cursor_shape().start_line, *stop_line});
     }
-    c.Changed();
   });
 }
 
@@ -193,7 +203,6 @@ void ClearScreen() {
   RunStatement([&] {
     Console& c = CurrentConsole();
     c.screen.Clear(c.print_colors());
-    c.Changed();
   });
 }
 
@@ -215,7 +224,6 @@ void PrintUsing(std::string_view format, std::initializer_list<UsingItem> items,
     const std::string text = FormatOrRaise(format, items);
     c.screen.PrintChars(text, c.print_colors());
     if (ending == Ending::kLineEnd) c.screen.LineEnd(c.print_colors());
-    c.Changed();
   });
 }
 
@@ -268,7 +276,7 @@ void Delay(double seconds) {
 
 // ---- Error trap and the end ------------------------------------------
 
-void SetErrorTrap(const TrapTarget& target) { CurrentConsole().trap.Arm(target); }
+void SetErrorTrap(TrapTarget target) { CurrentConsole().trap.Arm(target); }
 
 ErrorNumber CurrentErrorNumber() { return CurrentConsole().trap.error(); }
 
@@ -298,7 +306,7 @@ void ResumeAt(ResumePoint point) {
 void EndProgram() {
   Console& c = CurrentConsole();
   if (c.mode() != c.starting_mode || c.rows() != c.starting_rows) {
-    c.colors = c.starting_mode == ScreenMode::kGraphics ? CurrentColors{15, 0} : CurrentColors{7, 0};
+    c.colors = c.starting_mode == ScreenMode::kGraphics ? kGraphicsModeColors : kTextModeColors;
     Reinitialise(c, c.starting_mode, c.starting_rows);
   }
   throw ProgramExit{0};

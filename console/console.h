@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "console/error_trap.h"
 #include "console/errors.h"
 #include "console/key_string.h"
+#include "console/print_using.h"
 #include "console/types.h"
 
 namespace ega {
@@ -21,12 +21,18 @@ using Opt = std::optional<int>;
 
 // ---- Colours and palette ----------------------------------------------
 
-// Text mode: foreground 0-31, background 0-15, border 0-15 (no effect).
-// Graphics mode: foreground 0-15; background 0-63 goes straight into palette
-// entry 0; a border raises error 5. Omitted values keep their setting.
-void SetColors(Opt foreground, Opt background = {}, Opt border = {});
-// Entry `attribute` (0-15) shows `color` (0-63) from now on; -1 leaves it.
-void SetPaletteEntry(int attribute, int color);
+// Text mode: a foreground attribute 0-15, or 16-31 to blink; a background
+// attribute 0-15; a border attribute 0-15 (no effect).
+// Graphics mode: a foreground attribute 0-15; a background colour number
+// 0-63, which goes straight into palette entry 0; a border raises error 5.
+// A background of the other mode's kind raises error 5 as well. Omitted
+// values keep their setting.
+void SetColors(std::optional<Attribute> foreground, std::optional<Background> background = {},
+               std::optional<Attribute> border = {});
+// Entry `attribute` (0-15) shows `color` (0-63) from now on;
+// kUnchangedColor leaves it as it is.
+void SetPaletteEntry(Attribute attribute, ColorNumber color);
+inline constexpr ColorNumber kUnchangedColor{-1};
 // All entries and the border back to the defaults.
 void ResetPalette();
 
@@ -52,9 +58,6 @@ void PrintText(std::initializer_list<std::string_view> items, Ending ending = En
 void PrintText(ToPrinter, std::string_view text, Ending ending = Ending::kLineEnd);
 void PrintText(ToPrinter, std::initializer_list<std::string_view> items, Ending ending = Ending::kLineEnd);
 
-// An item of a formatted print: a number for a "#" field, a text for "&".
-using UsingItem = std::variant<int, std::string_view>;
-
 // "#" runs are right-justified numeric fields ("%" in front of a number too
 // wide); "&" takes a whole string; other characters print as they are.
 void PrintUsing(std::string_view format, std::initializer_list<UsingItem> items, Ending ending = Ending::kLineEnd);
@@ -72,7 +75,8 @@ void Delay(double seconds);
 
 // ---- Error trap and the end ------------------------------------------
 
-void SetErrorTrap(const TrapTarget& target);
+// Aims the trap at `target`, which it keeps a copy of.
+void SetErrorTrap(TrapTarget target);
 // The error being handled, or kNone.
 ErrorNumber CurrentErrorNumber();
 // While handling: carry out the failed statement again from its beginning.

@@ -27,15 +27,20 @@ struct ConsoleOptions {
 // background 0-15. Graphics mode: the foreground attribute; the background
 // lives in palette entry 0.
 struct CurrentColors {
-  int foreground = 7;
-  int background = 0;
+  Attribute foreground{7};
+  Attribute background{0};
 
   // The text-mode attribute byte: (background AND 7) * 16 + (foreground AND
   // 15), plus 128 for a blinking foreground.
   AttributeByte TextAttribute() const {
-    return static_cast<AttributeByte>(((background & 7) << 4) | (foreground & 15) | (foreground >= 16 ? 0x80 : 0));
+    return static_cast<AttributeByte>(((background.value & 7) << 4) | foreground.bits() |
+                                      (foreground.value >= 16 ? 0x80 : 0));
   }
 };
+
+// The colours each mode starts with.
+inline constexpr CurrentColors kTextModeColors{Attribute{7}, Attribute{0}};
+inline constexpr CurrentColors kGraphicsModeColors{Attribute{15}, Attribute{0}};
 
 class Console {
  public:
@@ -52,9 +57,9 @@ class Console {
   PrintColors print_colors() const;
 
   // Goes up with every change to what the picture shows, so that a host
-  // presents a frame only when something changed.
-  std::uint64_t revision() const { return revision_; }
-  void Changed() { ++revision_; }
+  // presents a frame only when something changed. The layers that hold the
+  // picture count their own changes; this adds them up.
+  std::uint64_t revision() const { return palette.revision() + screen.revision() + plane.revision(); }
 
   // The display mode and rows the program started in; EndProgram returns to them.
   ScreenMode starting_mode = ScreenMode::kText;
@@ -68,7 +73,7 @@ class Console {
   KeyBuffer keys;
   ToneQueue tones;
   PrinterChannel printer;
-  ErrorTrap trap;
+  TrapState trap;
   // How many statements are running; only the outermost one is a unit for
   // the error model, so a statement built on others fails and retries whole.
   int statement_depth = 0;
@@ -76,7 +81,6 @@ class Console {
  private:
   Host& host_;
   ConsoleOptions options_;
-  std::uint64_t revision_ = 0;
 };
 
 // The process's console. Only valid while a ScopedConsole exists.

@@ -34,9 +34,9 @@ Point RequirePoint(int x, int y) {
   return Point{x, y};
 }
 
-Attribute DrawingAttribute(const Console& c, Opt attribute) {
+Attribute DrawingAttribute(const Console& c, std::optional<Attribute> attribute) {
   if (!attribute) return c.colors.foreground;
-  RequireRange(*attribute, 0, kAttributeCount - 1);
+  RequireRange(attribute->value, 0, kAttributeCount - 1);
   return *attribute;
 }
 
@@ -66,10 +66,7 @@ AspectScale RequireAspect(std::optional<double> ratio) {
   return AspectFor(ratio);
 }
 
-void Finish(Console& c, Point last_point) {
-  c.graphics.last_point = last_point;
-  c.Changed();
-}
+void LeaveLastPoint(Console& c, Point last_point) { c.graphics.last_point = last_point; }
 
 }  // namespace
 
@@ -79,7 +76,7 @@ namespace {
 // point at the second.
 using TwoPointDrawing = void (*)(Canvas&, Point, Point, Attribute);
 
-void DrawBetween(int x1, int y1, int x2, int y2, Opt attribute, TwoPointDrawing draw) {
+void DrawBetween(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute, TwoPointDrawing draw) {
   RunStatement([&] {
     Console& c = GraphicsConsole();
     const Point a = RequirePoint(x1, y1);
@@ -87,23 +84,25 @@ void DrawBetween(int x1, int y1, int x2, int y2, Opt attribute, TwoPointDrawing 
     const Attribute drawing = DrawingAttribute(c, attribute);
     Canvas canvas = c.plane.canvas();
     draw(canvas, a, b, drawing);
-    Finish(c, b);
+    LeaveLastPoint(c, b);
   });
 }
 
 }  // namespace
 
-void PlotLine(int x1, int y1, int x2, int y2, Opt attribute) { DrawBetween(x1, y1, x2, y2, attribute, &DrawLine); }
+void PlotLine(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute) {
+  DrawBetween(x1, y1, x2, y2, attribute, &DrawLine);
+}
 
-void PlotRectangle(int x1, int y1, int x2, int y2, Opt attribute) {
+void PlotRectangle(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute) {
   DrawBetween(x1, y1, x2, y2, attribute, &DrawRectangle);
 }
 
-void FillRectangle(int x1, int y1, int x2, int y2, Opt attribute) {
+void FillRectangle(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute) {
   DrawBetween(x1, y1, x2, y2, attribute, &FillBox);
 }
 
-void PlotCircle(int cx, int cy, double radius, Opt attribute, std::optional<double> start_angle,
+void PlotCircle(int cx, int cy, double radius, std::optional<Attribute> attribute, std::optional<double> start_angle,
                 std::optional<double> end_angle, std::optional<double> aspect) {
   RunStatement([&] {
     Console& c = GraphicsConsole();
@@ -120,19 +119,19 @@ void PlotCircle(int cx, int cy, double radius, Opt attribute, std::optional<doub
     shape.line_to_end = end && end->negative;
     Canvas canvas = c.plane.canvas();
     DrawCircle(canvas, shape, drawing);
-    Finish(c, shape.centre);
+    LeaveLastPoint(c, shape.centre);
   });
 }
 
-void FloodFill(int x, int y, int paint_attribute, int border_attribute) {
+void FloodFill(int x, int y, Attribute paint_attribute, Attribute border_attribute) {
   RunStatement([&] {
     Console& c = GraphicsConsole();
     const Point start = RequirePoint(x, y);
-    RequireRange(paint_attribute, 0, kAttributeCount - 1);
-    RequireRange(border_attribute, 0, kAttributeCount - 1);
+    RequireRange(paint_attribute.value, 0, kAttributeCount - 1);
+    RequireRange(border_attribute.value, 0, kAttributeCount - 1);
     Canvas canvas = c.plane.canvas();
     FillRegion(canvas, start, paint_attribute, border_attribute);
-    Finish(c, start);
+    LeaveLastPoint(c, start);
   });
 }
 
@@ -144,7 +143,6 @@ void PlotCommands(std::string_view commands) {
     if (!PenStaysInRange(*parsed, c.graphics.last_point)) Raise(ErrorNumber::kOverflow);
     Canvas canvas = c.plane.canvas();
     RunPenCommands(*parsed, c.graphics, c.colors.foreground, canvas);
-    c.Changed();
   });
 }
 

@@ -24,15 +24,15 @@
 namespace ega {
 
 // The line from (x1, y1) to (x2, y2), both ends included. Last point (x2, y2).
-void PlotLine(int x1, int y1, int x2, int y2, Opt attribute = {});
+void PlotLine(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute = {});
 
 // The outline of the rectangle with opposite corners (x1, y1) and (x2, y2).
 // Last point (x2, y2).
-void PlotRectangle(int x1, int y1, int x2, int y2, Opt attribute = {});
+void PlotRectangle(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute = {});
 
 // Every pixel with x between x1 and x2 and y between y1 and y2, both bounds
 // included, in either order. Last point (x2, y2).
-void FillRectangle(int x1, int y1, int x2, int y2, Opt attribute = {});
+void FillRectangle(int x1, int y1, int x2, int y2, std::optional<Attribute> attribute = {});
 
 // A circle of `radius` pixels (rounded, halves to even) around (cx, cy),
 // squashed to 187/256 vertically without an aspect; an aspect up to 1
@@ -42,12 +42,13 @@ void FillRectangle(int x1, int y1, int x2, int y2, Opt attribute = {});
 // the end; a negative angle counts by its size and also draws a line from
 // the centre to that end of the arc. The options belong to this one call.
 // Last point (cx, cy).
-void PlotCircle(int cx, int cy, double radius, Opt attribute = {}, std::optional<double> start_angle = {},
-                std::optional<double> end_angle = {}, std::optional<double> aspect = {});
+void PlotCircle(int cx, int cy, double radius, std::optional<Attribute> attribute = {},
+                std::optional<double> start_angle = {}, std::optional<double> end_angle = {},
+                std::optional<double> aspect = {});
 
 // Fills the region around (x, y) bounded by `border_attribute` with
 // `paint_attribute`; a start off the screen fills nothing. Last point (x, y).
-void FloodFill(int x, int y, int paint_attribute, int border_attribute);
+void FloodFill(int x, int y, Attribute paint_attribute, Attribute border_attribute);
 
 // Carries out a text of pen commands (pen_commands.h) from the last point.
 // Until a C command sets the pen, lines are drawn in the current foreground.

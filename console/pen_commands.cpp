@@ -54,7 +54,7 @@ using Commands = std::vector<PenCommand>;
 std::optional<Attribute> AttributeNumber(Reader& reader) {
   std::optional<int> value = reader.Number();
   if (!value || *value >= kAttributeCount) return std::nullopt;
-  return *value;
+  return Attribute{*value};
 }
 
 // The eight directions: a unit step each.
@@ -76,7 +76,7 @@ constexpr std::array<Direction, 8> kDirections{{
 
 void ReadDirection(const Direction& direction, Reader& reader, Commands& commands) {
   const int count = reader.Number().value_or(1);
-  commands.push_back({PenAction::kMoveBy, Point{direction.step.x * count, direction.step.y * count}, 0, 0});
+  commands.push_back({PenAction::kMoveBy, Point{direction.step.x * count, direction.step.y * count}, {}, {}});
 }
 
 bool ReadMove(Reader& reader, Commands& commands) {
@@ -87,19 +87,19 @@ bool ReadMove(Reader& reader, Commands& commands) {
   const std::optional<int> y = reader.Number();
   if (!y) return false;
   const Point point{(x_sign < 0 ? -1 : 1) * *x, (y_sign < 0 ? -1 : 1) * *y};
-  commands.push_back({x_sign != 0 ? PenAction::kMoveBy : PenAction::kMoveTo, point, 0, 0});
+  commands.push_back({x_sign != 0 ? PenAction::kMoveBy : PenAction::kMoveTo, point, {}, {}});
   return true;
 }
 
 bool ReadPrefix(Reader&, Commands& commands) {
-  commands.push_back({PenAction::kNoDrawPrefix, {}, 0, 0});
+  commands.push_back({PenAction::kNoDrawPrefix, {}, {}, {}});
   return true;
 }
 
 bool ReadPen(Reader& reader, Commands& commands) {
   const std::optional<Attribute> attribute = AttributeNumber(reader);
   if (!attribute) return false;
-  commands.push_back({PenAction::kSetPen, {}, *attribute, 0});
+  commands.push_back({PenAction::kSetPen, {}, *attribute, {}});
   return true;
 }
 
@@ -153,8 +153,7 @@ void MovePen(GraphicsState& state, Point to, Attribute foreground, Canvas& canva
   if (state.no_draw_prefix) {
     state.no_draw_prefix = false;
   } else {
-    const Attribute attribute = state.pen == kPenFollowsForeground ? foreground : state.pen;
-    DrawLine(canvas, state.last_point, to, attribute);
+    DrawLine(canvas, state.last_point, to, state.pen.value_or(foreground));
   }
   state.last_point = to;
 }

@@ -37,8 +37,8 @@ enum class PenAction {
 struct PenCommand {
   PenAction action = PenAction::kMoveBy;
   Point point;
-  Attribute attribute = 0;
-  Attribute border = 0;
+  Attribute attribute;
+  Attribute border;
   bool operator==(const PenCommand&) const = default;
 };
 

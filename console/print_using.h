@@ -9,6 +9,7 @@
 
 namespace ega {
 
+// An item of a formatted print: a number for a "#" field, a text for "&".
 using UsingItem = std::variant<int, std::string_view>;
 
 // The text a formatted print produces, or nothing when the items do not

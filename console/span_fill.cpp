@@ -127,7 +127,7 @@ struct Span {
 class SpanFill {
  public:
   SpanFill(const Canvas& canvas, Attribute paint, Attribute border)
-      : canvas_(canvas), reached_(canvas.width(), canvas.height()), painter_(canvas, paint), border_(border & 15) {}
+      : canvas_(canvas), reached_(canvas.width(), canvas.height()), painter_(canvas, paint), border_(border.bits()) {}
 
   void Run(Point start) {
     Claim(start.y, start.x, Span{start.y, start.x, start.x, 0, start.x, start.x});
@@ -222,7 +222,7 @@ class SpanFill {
 }  // namespace
 
 void FillRegion(Canvas& canvas, Point start, Attribute paint, Attribute border) {
-  if (!canvas.Contains(start) || canvas.at(start.x, start.y) == (border & 15)) return;
+  if (!canvas.Contains(start) || canvas.at(start.x, start.y).bits() == border.bits()) return;
   SpanFill(canvas, paint, border).Run(start);
 }
 

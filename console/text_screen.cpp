@@ -18,12 +18,24 @@ void TextScreen::Reinitialise(ScreenMode mode, int rows, AttributeByte fill) {
   rows_ = rows;
   cells_.assign(static_cast<std::size_t>(rows) * kColumns, Cell{' ', fill});
   cursor_shape_ = DefaultCursorShape(rows);
+  revision_.Advance();
   Clear(PrintColors{fill, mode == ScreenMode::kText ? fill : AttributeByte{0}});
 }
 
 void TextScreen::MoveCursor(int row, int column) {
   row_ = row;
   column_ = column;
+  revision_.Advance();
+}
+
+void TextScreen::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  revision_.Advance();
+}
+
+void TextScreen::SetCursorShape(CursorShape shape) {
+  cursor_shape_ = shape;
+  revision_.Advance();
 }
 
 void TextScreen::PrintChar(std::uint8_t code, PrintColors colors) {
@@ -59,7 +71,7 @@ void TextScreen::LineEnd(PrintColors colors) {
 
 void TextScreen::Clear(PrintColors colors) {
   if (mode_ == ScreenMode::kGraphics) {
-    plane_.Fill(0);
+    plane_.Fill(Attribute{0});
   } else {
     for (int row = 1; row <= rows_; ++row) BlankRow(row, colors.fill);
   }
@@ -69,6 +81,7 @@ void TextScreen::Clear(PrintColors colors) {
 void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
   if (mode_ == ScreenMode::kText) {
     cells_[(row_ - 1) * kColumns + (column_ - 1)] = Cell{code, colors.text};
+    revision_.Advance();
     return;
   }
   // The graphics mode repaints the whole cell: glyph pixels in the
@@ -77,11 +90,11 @@ void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
   const std::uint8_t* glyph = GlyphRows(code, height);
   const int x0 = (column_ - 1) * kGlyphWidth;
   const int y0 = (row_ - 1) * height;
-  const Attribute foreground = colors.text & 15;
+  const std::uint8_t foreground = colors.text & 15;
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* pixels = plane_.row(y0 + y) + x0;
+    std::uint8_t* pixels = plane_.writable_row(y0 + y) + x0;
     for (int x = 0; x < kGlyphWidth; ++x) {
-      pixels[x] = static_cast<std::uint8_t>(((glyph[y] << x) & 0x80) ? foreground : 0);
+      pixels[x] = ((glyph[y] << x) & 0x80) ? foreground : 0;
     }
   }
 }
@@ -90,16 +103,18 @@ void TextScreen::ScrollWindow(PrintColors colors) {
   const int window_rows = rows_ - 1;
   if (mode_ == ScreenMode::kGraphics) {
     const int height = cell_height();
-    plane_.ScrollUp(0, window_rows * height - 1, height, 0);
+    plane_.ScrollUp(0, window_rows * height - 1, height, Attribute{0});
     return;
   }
   std::copy(cells_.begin() + kColumns, cells_.begin() + window_rows * kColumns, cells_.begin());
+  revision_.Advance();
   BlankRow(window_rows, colors.fill);
 }
 
 void TextScreen::BlankRow(int row, AttributeByte fill) {
   auto first = cells_.begin() + (row - 1) * kColumns;
   std::fill(first, first + kColumns, Cell{' ', fill});
+  revision_.Advance();
 }
 
 }  // namespace ega

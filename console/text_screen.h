@@ -1,7 +1,9 @@
 // The character grid of both display modes, its cursor and its print rules:
 // the pending wrap at column 80, the line end that scrolls rows 1 to R-1 on
 // the last two rows, the item-fits rule, and, in the graphics mode, the
-// whole-cell painting of each character into the pixel plane.
+// whole-cell painting of each character into the pixel plane. Every change
+// to the cells, the cursor, the mode or the rows moves its revision on; what
+// it paints into the pixel plane moves the plane's.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "console/pixel_plane.h"
+#include "console/revision.h"
 #include "console/types.h"
 
 namespace ega {
@@ -66,8 +69,8 @@ class TextScreen {
 
   // Every cursor move goes through here.
   void MoveCursor(int row, int column);
-  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
-  void SetCursorShape(CursorShape shape) { cursor_shape_ = shape; }
+  void SetCursorVisible(bool visible);
+  void SetCursorShape(CursorShape shape);
 
   // Prints one character: a pending wrap first performs a line end; 13 and
   // 10 perform a line end; the other control codes below 32 (but 2 and 24 to
@@ -88,6 +91,9 @@ class TextScreen {
     return rows == 43 ? CursorShape{6, 7} : CursorShape{11, 12};
   }
 
+  // Moves on with every change to what the grid and its cursor show.
+  std::uint64_t revision() const { return revision_.count(); }
+
  private:
   void WriteCell(std::uint8_t code, PrintColors colors);
   void ScrollWindow(PrintColors colors);
@@ -101,6 +107,7 @@ class TextScreen {
   int column_ = 1;
   bool cursor_visible_ = false;
   CursorShape cursor_shape_ = DefaultCursorShape(25);
+  Revision revision_;
 };
 
 // True when an item of `length` characters does not fit in what is left of

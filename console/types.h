@@ -3,17 +3,49 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <variant>
 
 namespace ega {
 
 // One of the 64 EGA colours, 0 to 63: bits r g b R G B from high to low
-// (lower case one third of full intensity, upper case two thirds).
-using ColorNumber = int;
+// (lower case one third of full intensity, upper case two thirds). Made
+// only on purpose, never from a bare number or an attribute by accident:
+// ColorNumber{52}. A statement given one outside 0 to 63 raises error 5.
+struct ColorNumber {
+  int value = 0;
+
+  constexpr ColorNumber() = default;
+  constexpr explicit ColorNumber(int number) : value(number) {}
+  auto operator<=>(const ColorNumber&) const = default;
+};
 
 // What a text cell or a pixel holds: 0 to 15, looked up in the palette only
-// when the picture is shown.
-using Attribute = int;
+// when the picture is shown. Made only on purpose, as ColorNumber is:
+// Attribute{14}. A text-mode foreground adds 16 to blink (16 to 31); a
+// statement given one outside its range raises error 5.
+struct Attribute {
+  int value = 0;
+
+  constexpr Attribute() = default;
+  constexpr explicit Attribute(int number) : value(number) {}
+  auto operator<=>(const Attribute&) const = default;
+
+  // The four bits a pixel or a palette look-up keeps of it.
+  constexpr std::uint8_t bits() const { return static_cast<std::uint8_t>(value & 15); }
+};
+
+// The background of a colour setting: an attribute in the text mode, a
+// colour number in the graphics mode, where it goes straight into palette
+// entry 0.
+using Background = std::variant<Attribute, ColorNumber>;
+
+// How a failed check shows them: ColorNumber{52}, Attribute{14}. There is
+// deliberately no operator<<, so that no output of the program can format
+// one by accident: the program prints a number's value.
+void PrintTo(ColorNumber number, std::ostream* out);
+void PrintTo(Attribute attribute, std::ostream* out);
 
 // A text-mode cell's colours: bits 0-3 foreground attribute, bits 4-6
 // background attribute, bit 7 blink.

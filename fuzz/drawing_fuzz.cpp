@@ -58,9 +58,9 @@ std::optional<double> MaybeReal(FuzzedDataProvider& in) {
   return AnyReal(in);
 }
 
-Opt MaybeAttribute(FuzzedDataProvider& in) {
+std::optional<Attribute> MaybeAttribute(FuzzedDataProvider& in) {
   if (in.ConsumeBool()) return std::nullopt;
-  return in.ConsumeIntegralInRange(-2, 17);
+  return Attribute{in.ConsumeIntegralInRange(-2, 17)};
 }
 
 // Runs one statement with any arguments; if it refuses them, the screen and
@@ -88,7 +88,7 @@ void FuzzStatement(FuzzedDataProvider& in, Console& console) {
       case 3: {
         const int cx = AnyCoordinate(in), cy = AnyCoordinate(in);
         const double radius = AnyReal(in);
-        const Opt attribute = MaybeAttribute(in);
+        const std::optional<Attribute> attribute = MaybeAttribute(in);
         const std::optional<double> start = MaybeReal(in), end = MaybeReal(in), aspect = MaybeReal(in);
         PlotCircle(cx, cy, radius, attribute, start, end, aspect);
         break;
@@ -96,7 +96,7 @@ void FuzzStatement(FuzzedDataProvider& in, Console& console) {
       default: {
         const int x = AnyCoordinate(in), y = AnyCoordinate(in);
         const int paint = in.ConsumeIntegralInRange(-1, 16), border = in.ConsumeIntegralInRange(-1, 16);
-        FloodFill(x, y, paint, border);
+        FloodFill(x, y, Attribute{paint}, Attribute{border});
         break;
       }
     }
@@ -108,7 +108,7 @@ void FuzzStatement(FuzzedDataProvider& in, Console& console) {
 
 // Draws with the walks directly, on the guarded canvas.
 void FuzzCanvas(FuzzedDataProvider& in, Canvas& canvas) {
-  const Attribute attribute = in.ConsumeIntegralInRange(0, 15);
+  const Attribute attribute{in.ConsumeIntegralInRange(0, 15)};
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: {
       const Point a{Coordinate16(in), Coordinate16(in)}, b{Coordinate16(in), Coordinate16(in)};
@@ -133,7 +133,7 @@ void FuzzCanvas(FuzzedDataProvider& in, Canvas& canvas) {
     }
     case 2: {
       const Point start{Coordinate16(in), Coordinate16(in)};
-      FillRegion(canvas, start, attribute, in.ConsumeIntegralInRange(0, 15));
+      FillRegion(canvas, start, attribute, Attribute{in.ConsumeIntegralInRange(0, 15)});
       break;
     }
     default: {
@@ -170,20 +170,20 @@ void CheckFillAgainstReference(FuzzedDataProvider& in) {
   std::vector<std::uint8_t> expected(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Attribute attribute = in.ConsumeIntegralInRange(0, 3);
-      canvas.set(x, y, attribute);
+      const int attribute = in.ConsumeIntegralInRange(0, 3);
+      canvas.set(x, y, Attribute{attribute});
       expected[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(attribute);
     }
   }
   const Point start{in.ConsumeIntegralInRange(-2, width + 1), in.ConsumeIntegralInRange(-2, height + 1)};
-  const Attribute paint = in.ConsumeIntegralInRange(0, 3), border = in.ConsumeIntegralInRange(0, 3);
-  FillRegion(canvas, start, paint, border);
+  const int paint = in.ConsumeIntegralInRange(0, 3), border = in.ConsumeIntegralInRange(0, 3);
+  FillRegion(canvas, start, Attribute{paint}, Attribute{border});
   guarded.CheckGuards();
 
   testing::ReferenceFill(expected, width, height, start, paint, border);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      if (canvas.at(x, y) != expected[static_cast<std::size_t>(y) * width + x]) {
+      if (canvas.at(x, y).value != expected[static_cast<std::size_t>(y) * width + x]) {
         fuzz::Fail("the span fill differs from a pixel-by-pixel fill");
       }
     }

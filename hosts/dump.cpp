@@ -65,11 +65,12 @@ json DumpConsole(const Console& console, const HostRecord& record) {
   dump["mode"] = static_cast<int>(console.mode());
   dump["columns"] = kColumns;
   dump["rows"] = console.rows();
-  dump["palette"] = console.palette.entries();
-  dump["border"] = console.palette.border();
-  dump["foreground"] = console.colors.foreground;
-  dump["background"] =
-      console.mode() == ScreenMode::kGraphics ? console.palette.entry(0) : console.colors.background;
+  dump["palette"] = json::array();
+  for (ColorNumber color : console.palette.entries()) dump["palette"].push_back(color.value);
+  dump["border"] = console.palette.border().value;
+  dump["foreground"] = console.colors.foreground.value;
+  dump["background"] = console.mode() == ScreenMode::kGraphics ? console.palette.entry(Attribute{0}).value
+                                                               : console.colors.background.value;
   dump["cursor"] = {{"row", console.screen.cursor_row()},
                     {"column", console.screen.cursor_column()},
                     {"visible", console.screen.cursor_visible()}};

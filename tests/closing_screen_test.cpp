@@ -27,7 +27,7 @@ NoticeText NoticeOn(const Console& console, int row) {
   return {inside.substr(first, last - first + 1), 11 + static_cast<int>(first)};
 }
 
-TEST(ClosingScreen, NoticeFrameCursorColoursAndPaletteWhenTheProgramEnds) {
+TEST(ClosingScreen, NoticeFrameCursorColorsAndPaletteWhenTheProgramEnds) {
   ConsoleFixture fixture;
   DrawMainMenu();  // the menu's palette and colours, as when ESC is pressed there
   int status = -1;
@@ -58,8 +58,8 @@ TEST(ClosingScreen, NoticeFrameCursorColoursAndPaletteWhenTheProgramEnds) {
   EXPECT_EQ(console.mode(), ScreenMode::kText);
   EXPECT_EQ(console.rows(), 25);
   EXPECT_EQ(console.palette.entries(), Palette::kDefaultEntries);
-  EXPECT_EQ(console.colors.foreground, 7);
-  EXPECT_EQ(console.colors.background, 0);
+  EXPECT_EQ(console.colors.foreground, Attribute{7});
+  EXPECT_EQ(console.colors.background, Attribute{0});
   EXPECT_EQ(console.screen.cursor_row(), 17);
   EXPECT_EQ(console.screen.cursor_column(), 1);
 }

@@ -57,11 +57,11 @@ TEST(ColorList, ScreenShowsBarsHeadingAndBothColumns) {
   run.Probe([](const Console& c) {
        ASSERT_EQ(c.mode(), ScreenMode::kGraphics);
        ASSERT_EQ(c.rows(), 43);
-       EXPECT_EQ(c.palette.entry(0), 8);
-       EXPECT_EQ(c.palette.entry(4), 36);
+       EXPECT_EQ(c.palette.entry(Attribute{0}), ColorNumber{8});
+       EXPECT_EQ(c.palette.entry(Attribute{4}), ColorNumber{36});
        for (int row : {1, 41}) {
          EXPECT_EQ(GraphicsRowText(c, row), kBar) << row;
-         EXPECT_EQ(GraphicsRowAttribute(c, row), 4) << row;
+         EXPECT_EQ(GraphicsRowAttribute(c, row), Attribute{4}) << row;
        }
        EXPECT_EQ(GraphicsRowText(c, 3), Blanks(32) + "EGA Colors" + Blanks(38));
        EXPECT_EQ(GraphicsRowText(c, 6), kFirstListLine + Blanks(12));
@@ -73,11 +73,11 @@ TEST(ColorList, ScreenShowsBarsHeadingAndBothColumns) {
          EXPECT_EQ(GraphicsRowText(c, row, 45, 46), std::to_string(k + 32)) << k;
          EXPECT_EQ(GraphicsRowText(c, row, 16, 34), ColorNames[k]) << k;
          EXPECT_EQ(GraphicsRowText(c, row, 50, 68), ColorNames[k + 32]) << k;
-         EXPECT_EQ(GraphicsRowAttribute(c, row), 15) << k;
+         EXPECT_EQ(GraphicsRowAttribute(c, row), Attribute{15}) << k;
        }
        EXPECT_EQ(GraphicsRowText(c, 39, 28, 47), "Prepare the printer!");
        EXPECT_EQ(GraphicsRowText(c, 40, 18, 58), "Press <SPACE> to print <ESC> to cancel...");
-       for (int row : {3, 39, 40}) EXPECT_EQ(GraphicsRowAttribute(c, row), 15) << row;
+       for (int row : {3, 39, 40}) EXPECT_EQ(GraphicsRowAttribute(c, row), Attribute{15}) << row;
        for (int row : {2, 4, 5, 38, 42, 43}) EXPECT_EQ(GraphicsRowText(c, row), Blanks(80)) << row;
      })
       .Script("key Esc\nkey x");
@@ -155,7 +155,7 @@ TEST(ColorList, RetryAfterAFailureMidLineRepeatsOnlyTheFailedStatement) {
         EXPECT_TRUE(c.trap.handling());
         EXPECT_EQ(c.trap.error(), ErrorNumber::kOutOfPaper);
         EXPECT_EQ(GraphicsRowText(c, 39, 26, 50), "THE PRINTER IS NOT READY!");
-        EXPECT_EQ(GraphicsRowAttribute(c, 39, 26, 50), 14);
+        EXPECT_EQ(GraphicsRowAttribute(c, 39, 26, 50), Attribute{14});
       })
       .Script("key x\nprinter ready\nkey Space\nkey x");
   EXPECT_EQ(run.Run(&ListThenOneKey).status, 0);

@@ -20,11 +20,11 @@ const Tone kErrorBeep{50, 2};
 const std::string kDefaultSample = "Your text here, in any of the 64 colors";
 
 // The palette of the sampler with the two sample entries at `background`, `foreground`.
-std::array<ColorNumber, 16> SamplerPalette(ColorNumber background, ColorNumber foreground) {
-  return {0, 52, 15, background, 39, 9, 38, 36, 51, 13, foreground, 50, 44, 10, 31, 63};
+std::array<ColorNumber, 16> SamplerPalette(int background, int foreground) {
+  return ColorNumbers({0, 52, 15, background, 39, 9, 38, 36, 51, 13, foreground, 50, 44, 10, 31, 63});
 }
 
-std::string StatusLine(const char* label, ColorNumber color) {
+std::string StatusLine(const char* label, int color) {
   char number[8];
   std::snprintf(number, sizeof number, "%2d", color);
   return std::string(label) + " = " + number + "  " + ColorNames[static_cast<std::size_t>(color)];
@@ -46,8 +46,7 @@ struct SampleFrames {
   int inner_left, inner_right;  // the framed text, rows 14 to 16
 };
 
-CellPicture SamplerPicture(const std::string& sample, SampleFrames frames, ColorNumber background,
-                           ColorNumber foreground) {
+CellPicture SamplerPicture(const std::string& sample, SampleFrames frames, int background, int foreground) {
   const AttributeByte plain = Colors(15, 0);
   CellPicture picture(plain);
   picture.Text(1, 4, "Use \x18\x19 to adjust Background" + std::string(19, ' ') + "Use \x1B\x1A to adjust Foreground",
@@ -154,7 +153,7 @@ TEST(ColorSampler, AFullEntryRefusesThe46thCharacter) {
 
 struct StepCase {
   const char* keys;
-  ColorNumber background, foreground;
+  int background, foreground;
 };
 
 TEST(ColorSampler, ArrowsStepAndWrapAround) {
@@ -220,7 +219,7 @@ TEST(ColorSampler, EscLeavesForTheMenuAndTheNextVisitStartsAfresh) {
       .Probe([&](const Console& console) {
         ++probes;
         EXPECT_EQ(RowText(console, 8, 3, 33), "Enter some text or your name:  ");
-        EXPECT_EQ(console.palette.entry(3), 0);
+        EXPECT_EQ(console.palette.entry(Attribute{3}), ColorNumber{0});
       })
       .Script("key Enter")
       .Probe([&](const Console& console) {

@@ -36,7 +36,7 @@ class RecordingHost : public ProbingHost {
 
 // What the title screen does first: arm the trap, then try the graphics mode.
 void StartLikeTheTitleScreen() {
-  SetErrorTrap(recovery::ErrorTrap);
+  SetErrorTrap(ErrorTrap);
   SetScreenMode(9);
   PrintText("the title screen");
 }
@@ -88,7 +88,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
                         {"fault", ErrorNumber::kDeviceFault},
                         {"paper-out", ErrorNumber::kOutOfPaper},
                         {"io-error", ErrorNumber::kDeviceIoError}};
-  for (const TrapTarget* target : {&recovery::ErrorTrap, &recovery::PrinterBranch}) {
+  for (const TrapTarget* target : {&ErrorTrap, &PrinterBranch}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(target->name) + " " + c.state);
       g_target = target;
@@ -97,7 +97,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
           .Probe([&](const Console& console) {
             EXPECT_EQ(console.trap.error(), c.error);
             EXPECT_EQ(GraphicsRowText(console, 39, 26, 50), "THE PRINTER IS NOT READY!");
-            EXPECT_EQ(GraphicsRowAttribute(console, 39), 14);
+            EXPECT_EQ(GraphicsRowAttribute(console, 39), Attribute{14});
           })
           .Script("printer ready\nkey Space\nkey x");
       const ProgramResult result = run.Run(&PrintOneLine);
@@ -108,7 +108,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
   }
 }
 
-void RaiseIllegalFunctionCall() { SetColors(99); }
+void RaiseIllegalFunctionCall() { SetColors(Attribute{99}); }
 void RaiseResumeWithoutError() { RetryStatement(); }
 
 struct FatalCase {
@@ -125,9 +125,9 @@ void ArmAndRaise() {
 
 TEST(ErrorRecovery, ErrorsNoBranchHandlesEndTheProgramWithTheirMessage) {
   const FatalCase cases[] = {
-      {&recovery::PrinterBranch, &RaiseIllegalFunctionCall, "Illegal function call"},
-      {&recovery::ErrorTrap, &RaiseResumeWithoutError, "RESUME without error"},
-      {&recovery::PrinterBranch, &RaiseResumeWithoutError, "RESUME without error"},
+      {&PrinterBranch, &RaiseIllegalFunctionCall, "Illegal function call"},
+      {&ErrorTrap, &RaiseResumeWithoutError, "RESUME without error"},
+      {&PrinterBranch, &RaiseResumeWithoutError, "RESUME without error"},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(std::string(c.target->name) + ": " + c.message);

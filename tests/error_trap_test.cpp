@@ -34,6 +34,11 @@ const TrapTarget kUndecidedTarget{"undecided", &Undecided};
 void ResumeAtMenu() { ResumeAt(ResumePoint::kMainMenu); }
 const TrapTarget kResumeTarget{"resume", &ResumeAtMenu};
 
+void RecordAndResume() {
+  g_trapped.push_back(CurrentErrorNumber());
+  ResumeAtMenu();
+}
+
 class ErrorTrapTest : public ::testing::Test {
  protected:
   void SetUp() override { g_trapped.clear(); }
@@ -71,6 +76,21 @@ TEST_F(ErrorTrapTest, ARetrySendsTheWholeFailedStatementOnce) {
   EXPECT_EQ(Printed(), std::string(10, ' ') + " 5 = " + " 5 = Magenta            !\r\n");
   EXPECT_FALSE(fixture.console().trap.handling());
   EXPECT_EQ(CurrentErrorNumber(), ErrorNumber::kNone);
+}
+
+// The trap keeps its own copy of the target: a target changed after it was
+// armed, and gone before the error, still takes the error as it was armed.
+TEST_F(ErrorTrapTest, TheTrapKeepsItsOwnCopyOfTheTarget) {
+  ConsoleFixture fixture;
+  {
+    TrapTarget target{"armed", &RecordAndResume};
+    SetErrorTrap(target);
+    target = TrapTarget{"changed", &Undecided};
+  }
+  EXPECT_THROW(SetScreenMode(3), ResumeRequest);
+  EXPECT_EQ(g_trapped, std::vector<ErrorNumber>{ErrorNumber::kIllegalFunctionCall});
+  ASSERT_NE(fixture.console().trap.target(), nullptr);
+  EXPECT_STREQ(fixture.console().trap.target()->name, "armed");
 }
 
 TEST_F(ErrorTrapTest, StatementsWithoutLineEndsJoinOnePrintedLine) {
@@ -127,7 +147,8 @@ TEST_F(ErrorTrapTest, ResumeAtAbandonsTheStatementAndEndsHandling) {
   SetErrorTrap(kResumeTarget);
   EXPECT_THROW(SetScreenMode(3), ResumeRequest);
   EXPECT_FALSE(fixture.console().trap.handling());
-  EXPECT_EQ(fixture.console().trap.target(), &kResumeTarget);
+  ASSERT_NE(fixture.console().trap.target(), nullptr);
+  EXPECT_EQ(*fixture.console().trap.target(), kResumeTarget);
 }
 
 TEST_F(ErrorTrapTest, RetryOrResumeOutsideHandlingIsAnErrorOfItsOwn) {

@@ -83,7 +83,7 @@ void FillEveryCodeAndAttribute(int rows) {
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kColumns; ++column, ++cell) {
       const int attribute = cell % 256;
-      SetColors((attribute & 15) | ((attribute & 0x80) ? 16 : 0), (attribute >> 4) & 7);
+      SetColors(Attribute{(attribute & 15) | ((attribute & 0x80) ? 16 : 0)}, Attribute{(attribute >> 4) & 7});
       Locate(row, column);
       PrintText(std::string(1, codes[cell % codes.size()]), Ending::kNone);
     }
@@ -92,7 +92,9 @@ void FillEveryCodeAndAttribute(int rows) {
 
 // A palette unlike the default, so that a wrong attribute shows as a wrong colour.
 void ScramblePalette() {
-  for (int attribute = 0; attribute < kAttributeCount; ++attribute) SetPaletteEntry(attribute, (attribute * 37 + 11) % 64);
+  for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+    SetPaletteEntry(Attribute{attribute}, ColorNumber{(attribute * 37 + 11) % 64});
+  }
 }
 
 TEST(FrameComposition, TextModeMatchesThePixelByPixelReference) {
@@ -143,7 +145,7 @@ TEST(FrameComposition, GraphicsModeShowsThePlane) {
   ScramblePalette();
   PixelPlane& plane = fixture.console().plane;
   for (int y = 0; y < kPixelHeight; ++y) {
-    for (int x = 0; x < kPixelWidth; ++x) plane.set(x, y, (x * 7 + y * 3) % 16);
+    for (int x = 0; x < kPixelWidth; ++x) plane.set(x, y, Attribute{(x * 7 + y * 3) % 16});
   }
   auto frame = std::make_unique<Frame>();
   RenderFrame(fixture.console(), {}, *frame);
@@ -155,7 +157,7 @@ TEST(FrameComposition, GraphicsModeShowsThePlane) {
 TEST(FrameComposition, XrgbUsesTheLowFourBitsOfEveryByteAtEitherPositionOfAPair) {
   auto frame = std::make_unique<Frame>();
   for (std::size_t i = 0; i < frame->attributes.size(); ++i) frame->attributes[i] = static_cast<std::uint8_t>(i % 251);
-  for (int a = 0; a < kAttributeCount; ++a) frame->palette[a] = ColorNumberToRgb((a * 37 + 11) % 64);
+  for (int a = 0; a < kAttributeCount; ++a) frame->palette[a] = ColorNumberToRgb(ColorNumber{(a * 37 + 11) % 64});
   ExpectXrgbMatchesPalette(*frame, "every byte");
 }
 

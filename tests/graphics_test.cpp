@@ -34,11 +34,14 @@ using testing::PixelSet;
 using testing::ReferenceFill;
 using testing::ReferenceLine;
 
-PixelSet PixelsOf(const Console& c, Attribute attribute) {
+// A valid attribute, for the statements whose case is about another argument.
+constexpr Attribute kInk{1};
+
+PixelSet PixelsOf(const Console& c, int attribute) {
   PixelSet pixels;
   for (int y = 0; y < kPixelHeight; ++y) {
     for (int x = 0; x < kPixelWidth; ++x) {
-      if (c.plane.at(x, y) == attribute) pixels.insert({x, y});
+      if (c.plane.at(x, y) == Attribute{attribute}) pixels.insert({x, y});
     }
   }
   return pixels;
@@ -49,7 +52,7 @@ PixelSet Drawn(const Console& c) {
   PixelSet pixels;
   for (int y = 0; y < kPixelHeight; ++y) {
     for (int x = 0; x < kPixelWidth; ++x) {
-      if (c.plane.at(x, y) != 0) pixels.insert({x, y});
+      if (c.plane.at(x, y) != Attribute{0}) pixels.insert({x, y});
     }
   }
   return pixels;
@@ -125,7 +128,7 @@ TEST_F(GraphicsTest, LinesStepByTheQuarterPixelRuleInBothDirections) {
   for (const LineCase& line : cases) {
     SCOPED_TRACE(line.name);
     ClearScreen();
-    PlotLine(line.from.x, line.from.y, line.to.x, line.to.y, 7);
+    PlotLine(line.from.x, line.from.y, line.to.x, line.to.y, Attribute{7});
     EXPECT_EQ(Drawn(c()), FromPicture(line.origin, line.picture));
     EXPECT_EQ(PixelsOf(c(), 7), Drawn(c()));
     EXPECT_EQ(c().graphics.last_point, line.to);
@@ -149,13 +152,13 @@ TEST_F(GraphicsTest, ClippedLinesKeepThePixelsOfTheWholeLine) {
   for (const auto& [from, to] : all) {
     SCOPED_TRACE(::testing::Message() << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")");
     ClearScreen();
-    PlotLine(from.x, from.y, to.x, to.y, 1);
+    PlotLine(from.x, from.y, to.x, to.y, Attribute{1});
     ASSERT_EQ(Drawn(c()), ReferenceLine(from, to));
   }
 }
 
 TEST_F(GraphicsTest, RectangleOfTheWholeScreenDrawsItsOutermostPixels) {
-  PlotRectangle(0, 0, 639, 349, 3);
+  PlotRectangle(0, 0, 639, 349, Attribute{3});
   PixelSet frame;
   for (int x = 0; x < kPixelWidth; ++x) frame.insert({x, 0}), frame.insert({x, 349});
   for (int y = 0; y < kPixelHeight; ++y) frame.insert({0, y}), frame.insert({639, y});
@@ -173,7 +176,7 @@ TEST_F(GraphicsTest, FilledRectangleIsTheSameWithItsCornersInEitherOrder) {
       {{5, 20}, {12, 30}}, {{12, 30}, {5, 20}}, {{5, 30}, {12, 20}}, {{12, 20}, {5, 30}}};
   for (const auto& [a, b] : orders) {
     ClearScreen();
-    FillRectangle(a.x, a.y, b.x, b.y, 9);
+    FillRectangle(a.x, a.y, b.x, b.y, Attribute{9});
     EXPECT_EQ(PixelsOf(c(), 9), expected);
     EXPECT_EQ(Drawn(c()), expected);
     EXPECT_EQ(c().graphics.last_point, b);
@@ -181,20 +184,20 @@ TEST_F(GraphicsTest, FilledRectangleIsTheSameWithItsCornersInEitherOrder) {
 }
 
 TEST_F(GraphicsTest, FilledRectangleIsClippedAsAWhole) {
-  FillRectangle(-100, -100, 2, 1, 4);
+  FillRectangle(-100, -100, 2, 1, Attribute{4});
   EXPECT_EQ(Drawn(c()), FromPicture({0, 0}, {"###", "###"}));
   ClearScreen();
   // Entirely off the screen: nothing, not the nearest edge.
-  FillRectangle(-50, 10, -1, 20, 4);
-  FillRectangle(700, 10, 800, 20, 4);
-  FillRectangle(10, 350, 20, 32767, 4);
+  FillRectangle(-50, 10, -1, 20, Attribute{4});
+  FillRectangle(700, 10, 800, 20, Attribute{4});
+  FillRectangle(10, 350, 20, 32767, Attribute{4});
   EXPECT_TRUE(Drawn(c()).empty());
-  FillRectangle(-32768, -32768, 32767, 32767, 4);
+  FillRectangle(-32768, -32768, 32767, 32767, Attribute{4});
   EXPECT_EQ(PixelsOf(c(), 4).size(), static_cast<std::size_t>(kPixelWidth * kPixelHeight));
 }
 
 TEST_F(GraphicsTest, StatementsDrawInTheForegroundWithoutAnAttribute) {
-  SetColors(6);
+  SetColors(Attribute{6});
   PlotLine(0, 0, 3, 0);
   FillRectangle(0, 2, 1, 2);
   PlotCircle(100, 100, 0);
@@ -228,7 +231,7 @@ TEST_F(GraphicsTest, CirclesFollowTheAspectRule) {
   for (const CircleCase& circle : cases) {
     SCOPED_TRACE(circle.name);
     ClearScreen();
-    PlotCircle(centre.x, centre.y, circle.radius, 2, {}, {}, circle.aspect);
+    PlotCircle(centre.x, centre.y, circle.radius, Attribute{2}, {}, {}, circle.aspect);
     const int height = static_cast<int>(circle.picture.size());
     const int width = static_cast<int>(circle.picture[0].size());
     EXPECT_EQ(Drawn(c()), FromPicture({centre.x - width / 2, centre.y - height / 2}, circle.picture));
@@ -248,7 +251,7 @@ TEST(AspectRule, FactorAndAxis) {
 }
 
 TEST_F(GraphicsTest, TutorialCircleSpansItsWorkedExtents) {
-  PlotCircle(450, 100, 75, 4);
+  PlotCircle(450, 100, 75, Attribute{4});
   const PixelSet pixels = Drawn(c());
   int min_x = 1000, max_x = -1, min_y = 1000, max_y = -1;
   for (const auto& [x, y] : pixels) {
@@ -270,9 +273,9 @@ TEST_F(GraphicsTest, TutorialCircleSpansItsWorkedExtents) {
 }
 
 TEST_F(GraphicsTest, CircleOptionsBelongToTheirCallAlone) {
-  PlotCircle(100, 100, 40, 1, {}, {}, 1.0);
+  PlotCircle(100, 100, 40, Attribute{1}, {}, {}, 1.0);
   ClearScreen();
-  PlotCircle(100, 100, 40, 1);
+  PlotCircle(100, 100, 40, Attribute{1});
   int min_y = 1000;
   for (const auto& pixel : Drawn(c())) min_y = std::min(min_y, pixel.second);
   EXPECT_EQ(min_y, 100 - AspectScale{}.Scale(40));
@@ -312,7 +315,7 @@ void ExpectArcCovers(const Console& c, Point centre, int radius, const std::func
 
 TEST_F(GraphicsTest, ArcRunsCounterClockwiseFromStartToEnd) {
   const Point centre{300, 170};
-  PlotCircle(centre.x, centre.y, 30, 5, 0.9, 4.6, 1.0);
+  PlotCircle(centre.x, centre.y, 30, Attribute{5}, 0.9, 4.6, 1.0);
   constexpr double kSlack = 0.06;  // about two pixels at radius 30
   ExpectArcCovers(
       c(), centre, 30, [](double t) { return t > 0.9 + kSlack && t < 4.6 - kSlack; },
@@ -321,7 +324,7 @@ TEST_F(GraphicsTest, ArcRunsCounterClockwiseFromStartToEnd) {
 
 TEST_F(GraphicsTest, ArcWhoseStartLiesAboveItsEndPassesThroughAngleZero) {
   const Point centre{300, 170};
-  PlotCircle(centre.x, centre.y, 30, 5, 4.0, 1.5, 1.0);
+  PlotCircle(centre.x, centre.y, 30, Attribute{5}, 4.0, 1.5, 1.0);
   constexpr double kSlack = 0.06;
   ExpectArcCovers(
       c(), centre, 30, [](double t) { return t > 4.0 + kSlack || t < 1.5 - kSlack; },
@@ -330,27 +333,27 @@ TEST_F(GraphicsTest, ArcWhoseStartLiesAboveItsEndPassesThroughAngleZero) {
 
 TEST_F(GraphicsTest, NegativeAnglesAddLinesFromTheCentreToTheArcsEnds) {
   const Point centre{300, 170};
-  PlotCircle(centre.x, centre.y, 30, 5, kPi / 2, kPi, 1.0);
+  PlotCircle(centre.x, centre.y, 30, Attribute{5}, kPi / 2, kPi, 1.0);
   const PixelSet arc = Drawn(c());
   ClearScreen();
-  PlotCircle(centre.x, centre.y, 30, 5, -kPi / 2, -kPi, 1.0);
+  PlotCircle(centre.x, centre.y, 30, Attribute{5}, -kPi / 2, -kPi, 1.0);
   const PixelSet up = ReferenceLine(centre, {centre.x, centre.y - 30});
   const PixelSet left = ReferenceLine(centre, {centre.x - 30, centre.y});
   EXPECT_EQ(Drawn(c()), Union(Union(arc, up), left));
   ClearScreen();
-  PlotCircle(centre.x, centre.y, 30, 5, kPi / 2, -kPi, 1.0);
+  PlotCircle(centre.x, centre.y, 30, Attribute{5}, kPi / 2, -kPi, 1.0);
   EXPECT_EQ(Drawn(c()), Union(arc, left));
 }
 
 TEST_F(GraphicsTest, CirclesReachingOffTheScreenAreClipped) {
-  PlotCircle(0, 0, 10, 3, {}, {}, 1.0);
+  PlotCircle(0, 0, 10, Attribute{3}, {}, {}, 1.0);
   PixelSet expected;
   WalkCircle({0, 0}, 10, AspectFor(1.0), [&](Point p, int) {
     if (PixelPlane::Contains(p.x, p.y)) expected.insert({p.x, p.y});
   });
   EXPECT_EQ(Drawn(c()), expected);
-  PlotCircle(-32768, 32767, 32767, 3);
-  PlotCircle(320, 175, 32767, 3, 0.5, 6.0, 0.001);
+  PlotCircle(-32768, 32767, 32767, Attribute{3});
+  PlotCircle(320, 175, 32767, Attribute{3}, 0.5, 6.0, 0.001);
   EXPECT_EQ(c().graphics.last_point, (Point{320, 175}));
 }
 
@@ -375,16 +378,16 @@ TEST(SpanFill, MatchesPixelByPixelFillOnRandomPatterns) {
     std::vector<std::uint8_t> expected = pixels;
     ReferenceFill(expected, width, height, start, paint, 1);
     Canvas canvas(pixels.data(), width, height, width);
-    FillRegion(canvas, start, paint, 1);
+    FillRegion(canvas, start, Attribute{paint}, Attribute{1});
     ASSERT_EQ(pixels, expected) << "round " << round << ": " << width << "x" << height << " from (" << start.x
                                 << ", " << start.y << ")";
   }
 }
 
 TEST_F(GraphicsTest, FillInsideTheTutorialCircleLeavesItsOutlineAndOutside) {
-  PlotCircle(450, 100, 75, 4);
+  PlotCircle(450, 100, 75, Attribute{4});
   const PixelSet outline = Drawn(c());
-  FloodFill(450, 100, 2, 4);
+  FloodFill(450, 100, Attribute{2}, Attribute{4});
   const PixelSet inside = testing::InsideOutline(outline);
   EXPECT_FALSE(inside.empty());
   EXPECT_EQ(PixelsOf(c(), 2), inside);
@@ -402,36 +405,38 @@ TEST_F(GraphicsTest, OutlineTouchingOnlyDiagonallyHoldsTheFill) {
       if (std::abs(x - 100) + std::abs(y - 120) < 20) inside.insert({x, y});
     }
   }
-  FloodFill(100, 120, 2, 4);
+  FloodFill(100, 120, Attribute{2}, Attribute{4});
   EXPECT_EQ(PixelsOf(c(), 2), inside);
-  FloodFill(0, 0, 3, 4);
+  FloodFill(0, 0, Attribute{3}, Attribute{4});
   EXPECT_EQ(PixelsOf(c(), 4), outline);
   EXPECT_EQ(PixelsOf(c(), 2), inside);
   EXPECT_EQ(PixelsOf(c(), 3).size(), kPixelWidth * kPixelHeight - outline.size() - inside.size());
 }
 
 TEST_F(GraphicsTest, FillEdgeCases) {
-  PlotLine(0, 10, 639, 10, 4);
-  FloodFill(-1, 5, 2, 4);  // off the screen
-  FloodFill(5, 10, 2, 4);  // on the border
+  PlotLine(0, 10, 639, 10, Attribute{4});
+  FloodFill(-1, 5, Attribute{2}, Attribute{4});  // off the screen
+  FloodFill(5, 10, Attribute{2}, Attribute{4});  // on the border
   EXPECT_EQ(Drawn(c()), PixelsOf(c(), 4));
   EXPECT_EQ(c().graphics.last_point, (Point{5, 10}));
   // Pixels of the paint attribute do not stop the fill.
-  PlotLine(300, 0, 300, 9, 2);
-  FloodFill(0, 0, 2, 4);
+  PlotLine(300, 0, 300, 9, Attribute{2});
+  FloodFill(0, 0, Attribute{2}, Attribute{4});
   EXPECT_EQ(PixelsOf(c(), 2).size(), static_cast<std::size_t>(kPixelWidth * 10));
   // Painting in the border attribute ends, and fills the region.
-  FloodFill(0, 349, 4, 4);
+  FloodFill(0, 349, Attribute{4}, Attribute{4});
   EXPECT_EQ(PixelsOf(c(), 4).size(), static_cast<std::size_t>(kPixelWidth * (kPixelHeight - 10)));
 }
 
 // ---- The pen language ------------------------------------------------------
 
-PenCommand MoveBy(int x, int y) { return {PenAction::kMoveBy, {x, y}, 0, 0}; }
-PenCommand MoveTo(int x, int y) { return {PenAction::kMoveTo, {x, y}, 0, 0}; }
+PenCommand MoveBy(int x, int y) { return {PenAction::kMoveBy, {x, y}, {}, {}}; }
+PenCommand MoveTo(int x, int y) { return {PenAction::kMoveTo, {x, y}, {}, {}}; }
+PenCommand SetPen(int attribute) { return {PenAction::kSetPen, {}, Attribute{attribute}, {}}; }
+PenCommand Paint(int paint, int border) { return {PenAction::kPaint, {}, Attribute{paint}, Attribute{border}}; }
 
 TEST(PenLanguage, ReadsEveryCommand) {
-  const PenCommand prefix{PenAction::kNoDrawPrefix, {}, 0, 0};
+  const PenCommand prefix{PenAction::kNoDrawPrefix, {}, {}, {}};
   const std::vector<std::pair<std::string_view, std::vector<PenCommand>>> cases = {
       {"U5 D6 L7 R8", {MoveBy(0, -5), MoveBy(0, 6), MoveBy(-7, 0), MoveBy(8, 0)}},
       {"E1F2G3H4", {MoveBy(1, -1), MoveBy(2, 2), MoveBy(-3, 3), MoveBy(-4, -4)}},
@@ -443,9 +448,9 @@ TEST(PenLanguage, ReadsEveryCommand) {
       {"M-10,5", {MoveBy(-10, 5)}},
       {"M+0,0", {MoveBy(0, 0)}},
       {"B", {prefix}},
-      {"C11", {{PenAction::kSetPen, {}, 11, 0}}},
-      {"P5,11", {{PenAction::kPaint, {}, 5, 11}}},
-      {" \tc3 bm 1 , 2\tr 4 ", {{PenAction::kSetPen, {}, 3, 0}, prefix, MoveTo(1, 2), MoveBy(4, 0)}},
+      {"C11", {SetPen(11)}},
+      {"P5,11", {Paint(5, 11)}},
+      {" \tc3 bm 1 , 2\tr 4 ", {SetPen(3), prefix, MoveTo(1, 2), MoveBy(4, 0)}},
       {"R99999", {MoveBy(99999, 0)}},
       {"R123456789", {MoveBy(kPenNumberCap, 0)}},
       {"", {}},
@@ -478,7 +483,7 @@ TEST_F(GraphicsTest, TutorialTriangleIsOutlinedAndFilled) {
   EXPECT_EQ(PixelsOf(c(), 5), inside);
   EXPECT_EQ(Drawn(c()), Union(outline, inside));
   EXPECT_EQ(c().graphics.last_point, (Point{150, 195}));
-  EXPECT_EQ(c().graphics.pen, 11);
+  EXPECT_EQ(c().graphics.pen, Attribute{11});
 }
 
 TEST_F(GraphicsTest, DiagonalCommandIsAnExactFortyFiveDegreeLine) {
@@ -528,7 +533,7 @@ TEST_F(GraphicsTest, MovesAbsoluteAndRelative) {
 }
 
 TEST_F(GraphicsTest, PenStartsInTheForegroundAtTheCentreOnEveryEntryIntoTheMode) {
-  SetColors(6);
+  SetColors(Attribute{6});
   PlotCommands("R4");
   EXPECT_EQ(PixelsOf(c(), 6), ReferenceLine({320, 175}, {324, 175}));
   PlotCommands("C3");
@@ -556,18 +561,18 @@ TEST_F(GraphicsTest, BadArgumentsRaiseTheirErrorBeforeDrawingAnything) {
       {"radius not a number", [] { PlotCircle(100, 100, std::nan("")); }, ErrorNumber::kIllegalFunctionCall},
       {"radius rounding to 32768", [] { PlotCircle(100, 100, 32767.5); }, ErrorNumber::kOverflow},
       {"infinite radius", [] { PlotCircle(100, 100, INFINITY); }, ErrorNumber::kOverflow},
-      {"start angle above 2 pi", [] { PlotCircle(100, 100, 9, 1, 6.3); }, ErrorNumber::kIllegalFunctionCall},
-      {"end angle below -2 pi", [] { PlotCircle(100, 100, 9, 1, {}, -6.3); }, ErrorNumber::kIllegalFunctionCall},
-      {"angle not a number", [] { PlotCircle(100, 100, 9, 1, std::nan("")); }, ErrorNumber::kIllegalFunctionCall},
-      {"negative aspect", [] { PlotCircle(100, 100, 9, 1, {}, {}, -1.0); }, ErrorNumber::kIllegalFunctionCall},
-      {"attribute 16", [] { PlotLine(0, 0, 5, 5, 16); }, ErrorNumber::kIllegalFunctionCall},
-      {"attribute -1", [] { FillRectangle(0, 0, 5, 5, -1); }, ErrorNumber::kIllegalFunctionCall},
-      {"paint attribute 16", [] { FloodFill(0, 0, 16, 1); }, ErrorNumber::kIllegalFunctionCall},
-      {"border attribute 16", [] { FloodFill(0, 0, 1, 16); }, ErrorNumber::kIllegalFunctionCall},
+      {"start angle above 2 pi", [] { PlotCircle(100, 100, 9, kInk, 6.3); }, ErrorNumber::kIllegalFunctionCall},
+      {"end angle below -2 pi", [] { PlotCircle(100, 100, 9, kInk, {}, -6.3); }, ErrorNumber::kIllegalFunctionCall},
+      {"angle not a number", [] { PlotCircle(100, 100, 9, kInk, std::nan("")); }, ErrorNumber::kIllegalFunctionCall},
+      {"negative aspect", [] { PlotCircle(100, 100, 9, kInk, {}, {}, -1.0); }, ErrorNumber::kIllegalFunctionCall},
+      {"attribute 16", [] { PlotLine(0, 0, 5, 5, Attribute{16}); }, ErrorNumber::kIllegalFunctionCall},
+      {"attribute -1", [] { FillRectangle(0, 0, 5, 5, Attribute{-1}); }, ErrorNumber::kIllegalFunctionCall},
+      {"paint attribute 16", [] { FloodFill(0, 0, Attribute{16}, kInk); }, ErrorNumber::kIllegalFunctionCall},
+      {"border attribute 16", [] { FloodFill(0, 0, kInk, Attribute{16}); }, ErrorNumber::kIllegalFunctionCall},
       {"coordinate past 16 bits", [] { PlotLine(0, 0, 32768, 5); }, ErrorNumber::kOverflow},
       {"coordinate below 16 bits", [] { PlotRectangle(-32769, 0, 5, 5); }, ErrorNumber::kOverflow},
       {"centre past 16 bits", [] { PlotCircle(0, 40000, 5); }, ErrorNumber::kOverflow},
-      {"fill start past 16 bits", [] { FloodFill(70000, 0, 1, 2); }, ErrorNumber::kOverflow},
+      {"fill start past 16 bits", [] { FloodFill(70000, 0, kInk, Attribute{2}); }, ErrorNumber::kOverflow},
       {"unknown command", [] { PlotCommands("R10 X5"); }, ErrorNumber::kIllegalFunctionCall},
       {"M without its comma", [] { PlotCommands("R10 M100"); }, ErrorNumber::kIllegalFunctionCall},
       {"pen colour 16", [] { PlotCommands("R10 C16"); }, ErrorNumber::kIllegalFunctionCall},
@@ -584,22 +589,22 @@ TEST_F(GraphicsTest, BadArgumentsRaiseTheirErrorBeforeDrawingAnything) {
     EXPECT_TRUE(Drawn(c()).empty());
     EXPECT_EQ(c().graphics.last_point, (Point{320, 175}));
     EXPECT_TRUE(c().graphics.no_draw_prefix);
-    EXPECT_EQ(c().graphics.pen, 7);
+    EXPECT_EQ(c().graphics.pen, Attribute{7});
   }
 }
 
 TEST_F(GraphicsTest, EveryDrawingStatementNeedsTheGraphicsMode) {
   SetScreenMode(0);
   const std::vector<std::function<void()>> statements = {
-      [] { PlotLine(0, 0, 1, 1); },        [] { PlotRectangle(0, 0, 1, 1); }, [] { FillRectangle(0, 0, 1, 1); },
-      [] { PlotCircle(10, 10, 5); },       [] { FloodFill(0, 0, 1, 2); },     [] { PlotCommands("R1"); },
+      [] { PlotLine(0, 0, 1, 1); },  [] { PlotRectangle(0, 0, 1, 1); },               [] { FillRectangle(0, 0, 1, 1); },
+      [] { PlotCircle(10, 10, 5); }, [] { FloodFill(0, 0, kInk, Attribute{2}); }, [] { PlotCommands("R1"); },
   };
   for (const auto& statement : statements) EXPECT_EQ(ErrorOf(statement), ErrorNumber::kIllegalFunctionCall);
 }
 
 TEST_F(GraphicsTest, AnglesOfExactlyTwoPiInEitherPrecisionAreTaken) {
-  EXPECT_EQ(ErrorOf([] { PlotCircle(100, 100, 9, 1, 0.0, 2 * kPi); }), ErrorNumber::kNone);
-  EXPECT_EQ(ErrorOf([] { PlotCircle(100, 100, 9, 1, -2 * static_cast<double>(static_cast<float>(kPi)), 1.0); }),
+  EXPECT_EQ(ErrorOf([] { PlotCircle(100, 100, 9, kInk, 0.0, 2 * kPi); }), ErrorNumber::kNone);
+  EXPECT_EQ(ErrorOf([] { PlotCircle(100, 100, 9, kInk, -2 * static_cast<double>(static_cast<float>(kPi)), 1.0); }),
             ErrorNumber::kNone);
 }
 

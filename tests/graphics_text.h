@@ -16,7 +16,7 @@ namespace ega::testing {
 // form, and the one attribute of those pixels (0 for a blank cell).
 struct GraphicsCell {
   std::uint8_t code = ' ';
-  Attribute attribute = 0;
+  Attribute attribute{0};
 };
 
 // The code whose glyph the bit rows of a cell form; printable codes first,
@@ -41,8 +41,8 @@ inline std::optional<GraphicsCell> ReadGraphicsCell(const Console& console, int 
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < kGlyphWidth; ++x) {
       const Attribute a = console.plane.at(x0 + x, y0 + y);
-      if (a == 0) continue;
-      if (cell.attribute != 0 && a != cell.attribute) return std::nullopt;
+      if (a == Attribute{0}) continue;
+      if (cell.attribute != Attribute{0} && a != cell.attribute) return std::nullopt;
       cell.attribute = a;
       bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
     }
@@ -60,7 +60,7 @@ inline char ReadCell(const Console& console, int row, int column) {
   std::uint8_t bits[kTallCellHeight] = {};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < kGlyphWidth; ++x) {
-      if (console.plane.at((column - 1) * kGlyphWidth + x, (row - 1) * height + y) != 0) {
+      if (console.plane.at((column - 1) * kGlyphWidth + x, (row - 1) * height + y) != Attribute{0}) {
         bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
       }
     }
@@ -94,7 +94,7 @@ inline std::optional<Attribute> GraphicsRowAttribute(const Console& console, int
   for (int column = first; column <= last; ++column) {
     const std::optional<GraphicsCell> cell = ReadGraphicsCell(console, row, column);
     if (!cell) return std::nullopt;
-    if (cell->attribute == 0) continue;
+    if (cell->attribute == Attribute{0}) continue;
     if (found && *found != cell->attribute) return std::nullopt;
     found = cell->attribute;
   }

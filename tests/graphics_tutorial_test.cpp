@@ -31,15 +31,16 @@ namespace ega::testing {
 namespace {
 
 constexpr std::string_view kFooter = "Press the space bar to continue, ESC to return to the main menu.";
-constexpr Attribute kWhite = 15;
-constexpr Attribute kYellow = 14;
+constexpr Attribute kWhite{15};
+constexpr Attribute kYellow{14};
 const Tone kErrorBeep{50, 2};
 
 using PaletteEntries = std::array<ColorNumber, kAttributeCount>;
 
-PaletteEntries DefaultWith(const std::vector<std::pair<Attribute, ColorNumber>>& changes) {
+// The default palette with entries re-pointed: pairs of attribute and colour number.
+PaletteEntries DefaultWith(const std::vector<std::pair<int, int>>& changes) {
   PaletteEntries entries = Palette::kDefaultEntries;
-  for (const auto& [attribute, color] : changes) entries[static_cast<std::size_t>(attribute)] = color;
+  for (const auto& [attribute, color] : changes) entries[static_cast<std::size_t>(attribute)] = ColorNumber{color};
   return entries;
 }
 
@@ -100,13 +101,13 @@ struct BackgroundStep {
 };
 
 const std::array<BackgroundStep, 4> kBackgroundSteps = {{
-    {9, kWhite,
+    {ColorNumber{9}, kWhite,
      {{17, 8, "The new background color is 9. This is done with the statement:"}, {19, 36, "COLOR , 9"}}},
-    {32, kWhite,
+    {ColorNumber{32}, kWhite,
      {{17, 8, "The new background color is 32. This is done with the statement:"}, {19, 35, "COLOR , 32"}}},
-    {16, kWhite,
+    {ColorNumber{16}, kWhite,
      {{17, 8, "The new background color is 16. This is done with the statement:"}, {19, 35, "COLOR , 16"}}},
-    {36, kYellow,
+    {ColorNumber{36}, kYellow,
      {{14, 12, "We can change the foreground as well as the background!"},
       {17, 8, "  The new background color is 36, and the foreground is now 14.  "},
       {18, 23, " This is done with the statement: "},
@@ -163,7 +164,7 @@ TEST(GraphicsTutorialBackground, ProseIsOneParagraphJustifiedByDoubledBlanks) {
   }
 }
 
-TEST(GraphicsTutorialBackground, EachStepRecoloursTheWholeBackgroundAndCoversTheTextsBefore) {
+TEST(GraphicsTutorialBackground, EachStepRecolorsTheWholeBackgroundAndCoversTheTextsBefore) {
   ScriptedRun run;
   for (std::size_t step = 0; step < kBackgroundSteps.size(); ++step) {
     run.Script("key Space").Probe([step](const Console& console) {
@@ -247,11 +248,11 @@ static_assert([] {
 PixelPicture DrawingPage() {
   const PixelSet circle = ReferenceCircle({450, 100}, 75);
   PixelPicture page;
-  page.Fill(25, 50, 275, 150, 1)
-      .Set(circle, 2)
-      .Set(InsideOutline(circle), 4)
-      .Set(TriangleOutline(), 11)
-      .Set(TriangleInside(), 5);
+  page.Fill(25, 50, 275, 150, Attribute{1})
+      .Set(circle, Attribute{2})
+      .Set(InsideOutline(circle), Attribute{4})
+      .Set(TriangleOutline(), Attribute{11})
+      .Set(TriangleInside(), Attribute{5});
   page.Text(25, 8, kFooter, kWhite).Text(2, 18, "LINE, CIRCLE, PAINT, and DRAW in EGA Colors", kWhite);
   for (const PrintedStatement& statement : kStatements) {
     for (std::size_t i = 0; i < statement.text.size(); ++i) {
@@ -328,18 +329,18 @@ TEST(GraphicsTutorialPalettes, EachStepRepointsOneMoreEntryAndRedrawsOnlyItsExpl
 Point FirstGlyphPixel(const Console& console, int row, int column) {
   for (int y = (row - 1) * 14; y < row * 14; ++y) {
     for (int x = (column - 1) * 8; x < column * 8; ++x) {
-      if (console.plane.at(x, y) != 0) return {x, y};
+      if (console.plane.at(x, y) != Attribute{0}) return {x, y};
     }
   }
   ADD_FAILURE() << "row " << row << " column " << column << " is blank";
   return {};
 }
 
-TEST(GraphicsTutorialPalettes, AfterTheLastStepEveryShapeShowsItsNewColourAndTheTextsTheirOwn) {
+TEST(GraphicsTutorialPalettes, AfterTheLastStepEveryShapeShowsItsNewColorAndTheTextsTheirOwn) {
   struct Shown {
     const char* what;
     Point pixel;
-    ColorNumber color;
+    int color;
   };
   const std::vector<Shown> shapes = {
       {"the rectangle", {100, 100}, 52},
@@ -350,18 +351,20 @@ TEST(GraphicsTutorialPalettes, AfterTheLastStepEveryShapeShowsItsNewColourAndThe
       {"the background", {630, 340}, 0},
   };
   // A glyph pixel of a cell of row 12: the L of LINE, and the 1 after it.
-  const std::vector<std::pair<int, ColorNumber>> texts = {{4, 63}, {30, 62}};
+  const std::vector<std::pair<int, int>> texts = {{4, 63}, {30, 62}};
   ConsoleFixture fixture(ScriptedRun()
                              .Script(SpacesTo(kWaitCount - 1))
                              .Probe([&](const Console& console) {
                                const Frame frame = SnapshotFrame(console);
                                for (const Shown& shape : shapes) {
-                                 EXPECT_EQ(frame.rgb(shape.pixel.x, shape.pixel.y), ColorNumberToRgb(shape.color))
+                                 EXPECT_EQ(frame.rgb(shape.pixel.x, shape.pixel.y),
+                                           ColorNumberToRgb(ColorNumber{shape.color}))
                                      << shape.what;
                                }
                                for (const auto& [column, color] : texts) {
                                  const Point pixel = FirstGlyphPixel(console, 12, column);
-                                 EXPECT_EQ(frame.rgb(pixel.x, pixel.y), ColorNumberToRgb(color)) << "column " << column;
+                                 EXPECT_EQ(frame.rgb(pixel.x, pixel.y), ColorNumberToRgb(ColorNumber{color}))
+                                     << "column " << column;
                                }
                              })
                              .Script("key Esc")

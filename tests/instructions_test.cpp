@@ -25,9 +25,10 @@ constexpr AttributeByte kWhiteOnBlack = Colors(15, 0);
 
 using PaletteEntries = std::array<ColorNumber, kAttributeCount>;
 
-PaletteEntries DefaultWith(const std::vector<std::pair<Attribute, ColorNumber>>& changes) {
+// The default palette with entries re-pointed: pairs of attribute and colour number.
+PaletteEntries DefaultWith(const std::vector<std::pair<int, int>>& changes) {
   PaletteEntries entries = Palette::kDefaultEntries;
-  for (const auto& [attribute, color] : changes) entries[static_cast<std::size_t>(attribute)] = color;
+  for (const auto& [attribute, color] : changes) entries[static_cast<std::size_t>(attribute)] = ColorNumber{color};
   return entries;
 }
 
@@ -98,9 +99,9 @@ void ExpectTheInstructionPage(const Console& console) {
 TEST(InstructionPage, IsTheFramedProseOnItsOwnPaletteWhateverCameBefore) {
   ConsoleFixture fixture(ScriptedRun().Probe(ExpectTheInstructionPage).Script("key Esc").commands());
   // An earlier screen's palette and colours, and something on the screen.
-  SetPaletteEntry(1, 40);
-  SetPaletteEntry(9, 5);
-  SetColors(3, 5);
+  SetPaletteEntry(Attribute{1}, ColorNumber{40});
+  SetPaletteEntry(Attribute{9}, ColorNumber{5});
+  SetColors(Attribute{3}, Attribute{5});
   Locate(10, 10);
   PrintText("left over");
   ShowInstructions();
@@ -232,7 +233,7 @@ TEST(TextModeDemonstrations, StepTwosShorterStatementCoversAllOfStepOnes) {
   ShowInstructions();
 }
 
-TEST(TextModeDemonstrations, TheDiagramTakesTheNewColourWithoutBeingDrawnAgain) {
+TEST(TextModeDemonstrations, TheDiagramTakesTheNewColorWithoutBeingDrawnAgain) {
   ConsoleFixture fixture(ScriptedRun()
                              .Script("key Space x4")
                              .Probe([](const Console& console) {
@@ -266,8 +267,8 @@ TEST(InstructionKeys, EscLeavesAtOnceFromEveryPage) {
 // force, and takes the next key. The key before F1 ends the title screen.
 void ExpectTheMenu(const Console& console) {
   EXPECT_EQ(RowText(console, 6, 29, 53), " EGA Color Demonstration ");
-  EXPECT_EQ(console.palette.entry(1), 1);
-  EXPECT_EQ(console.palette.entry(2), 38);
+  EXPECT_EQ(console.palette.entry(Attribute{1}), ColorNumber{1});
+  EXPECT_EQ(console.palette.entry(Attribute{2}), ColorNumber{38});
 }
 
 TEST(InstructionKeys, EscOnTheInstructionPageGoesBackToAFreshMenu) {
@@ -287,7 +288,7 @@ TEST(InstructionKeys, SpaceOnTheLastStepGoesOnIntoTheGraphicsTutorialAndBackToTh
   run.Script("text \"t\"\nkey F1\nkey Space x7")
       .Probe([](const Console& console) {
         EXPECT_EQ(console.mode(), ScreenMode::kGraphics);
-        EXPECT_EQ(console.palette.entry(0), 40);
+        EXPECT_EQ(console.palette.entry(Attribute{0}), ColorNumber{40});
         EXPECT_EQ(ReadCells(console, 2, 26, 53), "EGA Graphics Mode (SCREEN 9)");
       })
       .Script("key Esc")

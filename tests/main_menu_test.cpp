@@ -15,7 +15,8 @@
 namespace ega::testing {
 namespace {
 
-const std::array<ColorNumber, 16> kMenuPalette = {0, 1, 38, 32, 4, 8, 0, 7, 56, 57, 13, 36, 63, 52, 62, 63};
+const std::array<ColorNumber, 16> kMenuPalette =
+    ColorNumbers({0, 1, 38, 32, 4, 8, 0, 7, 56, 57, 13, 36, 63, 52, 62, 63});
 
 struct Button {
   int row;
@@ -58,13 +59,13 @@ void ExpectMenu(const Console& console) {
   EXPECT_EQ(console.rows(), 25);
   EXPECT_EQ(console.palette.entries(), kMenuPalette);
   EXPECT_EQ(MenuPicture().Differences(console), "");
-  EXPECT_EQ(console.colors.foreground, 8);
-  EXPECT_EQ(console.colors.background, 7);
+  EXPECT_EQ(console.colors.foreground, Attribute{8});
+  EXPECT_EQ(console.colors.background, Attribute{7});
   EXPECT_EQ(console.screen.cursor_row(), 20);
   EXPECT_EQ(console.screen.cursor_column(), 1);
 }
 
-TEST(MainMenu, EveryCellPaletteAndColours) {
+TEST(MainMenu, EveryCellPaletteAndColors) {
   ScriptedRun run;
   int probes = 0;
   run.Script("key Space").Probe([&](const Console& console) {
@@ -118,8 +119,8 @@ TEST(MainMenu, RedrawnInFullFromTheGraphicsModeWith43Rows) {
   ConsoleFixture fixture;
   SetScreenMode(9);
   SetTextSize(80, 43);
-  SetColors(12, 36);
-  SetPaletteEntry(7, 3);
+  SetColors(Attribute{12}, ColorNumber{36});
+  SetPaletteEntry(Attribute{7}, ColorNumber{3});
   DrawMainMenu();
   ExpectMenu(fixture.console());
 }

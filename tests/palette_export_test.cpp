@@ -31,7 +31,7 @@ struct ReadColor {
 
 // The colour number's RGB worked out from its bits: each component is
 // 170 for the two-thirds bit plus 85 for the one-third bit.
-Rgb RuleRgb(ColorNumber n) {
+Rgb RuleRgb(int n) {
   auto level = [n](int two_thirds, int one_third) {
     return static_cast<std::uint8_t>(170 * ((n >> two_thirds) & 1) + 85 * ((n >> one_third) & 1));
   };
@@ -207,7 +207,7 @@ const std::map<std::string, FormatReader>& Readers() {
   return readers;
 }
 
-std::string UnpaddedName(ColorNumber number) {
+std::string UnpaddedName(int number) {
   std::string name = ColorNames[number];
   name.erase(name.find_last_not_of(' ') + 1);
   return name;
@@ -220,10 +220,10 @@ std::string CssWordOf(const std::string& name) {
 }
 
 // The colours a set should list, in order: (attribute, colour number).
-std::vector<std::pair<int, ColorNumber>> ExpectedColors(ColorSet set) {
-  std::vector<std::pair<int, ColorNumber>> expected;
+std::vector<std::pair<int, int>> ExpectedColors(ColorSet set) {
+  std::vector<std::pair<int, int>> expected;
   if (set == ColorSet::kDefaultPalette) {
-    for (int a = 0; a < kAttributeCount; ++a) expected.emplace_back(a, Palette::kDefaultEntries[a]);
+    for (int a = 0; a < kAttributeCount; ++a) expected.emplace_back(a, Palette::kDefaultEntries[a].value);
   } else {
     for (int n = 0; n < kColorCount; ++n) expected.emplace_back(0, n);
   }
@@ -255,7 +255,7 @@ TEST(PaletteExport, OffersExactlyTheFormatsItCanReadBack) {
   for (std::string_view name : names) EXPECT_TRUE(Readers().contains(std::string(name))) << name;
 }
 
-TEST(PaletteExport, EveryFormatReadsBackAsThe64ColoursOfTheRule) {
+TEST(PaletteExport, EveryFormatReadsBackAsThe64ColorsOfTheRule) {
   for (const auto& [format, reader] : Readers()) ExpectReadBackMatches(format, ColorSet::kAllColors);
 }
 

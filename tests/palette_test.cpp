@@ -5,6 +5,7 @@
 #include "console/color.h"
 #include "console/console.h"
 #include "console/frame.h"
+#include "console/graphics.h"
 #include "tests/test_support.h"
 
 namespace ega {
@@ -12,27 +13,43 @@ namespace {
 
 using testing::ConsoleFixture;
 
+// A colour number and an attribute are told apart by the statements'
+// signatures: neither a bare number nor the other kind compiles.
+template <class... Args>
+concept CanSetColors = requires(Args... args) { SetColors(args...); };
+template <class... Args>
+concept CanSetPaletteEntry = requires(Args... args) { SetPaletteEntry(args...); };
+template <class... Args>
+concept CanFloodFill = requires(Args... args) { FloodFill(0, 0, args...); };
+
+static_assert(CanSetColors<Attribute> && CanSetColors<Attribute, Attribute> && CanSetColors<Attribute, ColorNumber>);
+static_assert(!CanSetColors<int> && !CanSetColors<ColorNumber> && !CanSetColors<Attribute, int>);
+static_assert(CanSetPaletteEntry<Attribute, ColorNumber>);
+static_assert(!CanSetPaletteEntry<ColorNumber, Attribute> && !CanSetPaletteEntry<int, int> &&
+              !CanSetPaletteEntry<Attribute, Attribute> && !CanSetPaletteEntry<Attribute, int>);
+static_assert(CanFloodFill<Attribute, Attribute> && !CanFloodFill<ColorNumber, Attribute> && !CanFloodFill<int, int>);
+
 TEST(ColorNumber, EveryNumberFollowsTheTwoThirdsOneThirdRule) {
   for (int n = 0; n < kColorCount; ++n) {
     const auto bit = [n](int b) { return (n >> b) & 1; };
-    const Rgb rgb = ColorNumberToRgb(n);
+    const Rgb rgb = ColorNumberToRgb(ColorNumber{n});
     EXPECT_EQ(rgb.red, 170 * bit(2) + 85 * bit(5)) << n;
     EXPECT_EQ(rgb.green, 170 * bit(1) + 85 * bit(4)) << n;
     EXPECT_EQ(rgb.blue, 170 * bit(0) + 85 * bit(3)) << n;
   }
-  EXPECT_EQ(ColorNumberToRgb(20), (Rgb{170, 85, 0}));
-  EXPECT_EQ(ColorNumberToRgb(57), (Rgb{85, 85, 255}));
-  EXPECT_EQ(ColorNumberToRgb(62), (Rgb{255, 255, 85}));
+  EXPECT_EQ(ColorNumberToRgb(ColorNumber{20}), (Rgb{170, 85, 0}));
+  EXPECT_EQ(ColorNumberToRgb(ColorNumber{57}), (Rgb{85, 85, 255}));
+  EXPECT_EQ(ColorNumberToRgb(ColorNumber{62}), (Rgb{255, 255, 85}));
 }
 
 TEST(Palette, StartsAtTheDefaultsAndResetsToThem) {
   ConsoleFixture fixture;
-  const std::array<ColorNumber, 16> defaults = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  const std::array<ColorNumber, 16> defaults = ColorNumbers({0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
   EXPECT_EQ(fixture.console().palette.entries(), defaults);
-  SetPaletteEntry(3, 48);
-  SetPaletteEntry(4, -1);
-  EXPECT_EQ(fixture.console().palette.entry(3), 48);
-  EXPECT_EQ(fixture.console().palette.entry(4), 4);
+  SetPaletteEntry(Attribute{3}, ColorNumber{48});
+  SetPaletteEntry(Attribute{4}, kUnchangedColor);
+  EXPECT_EQ(fixture.console().palette.entry(Attribute{3}), ColorNumber{48});
+  EXPECT_EQ(fixture.console().palette.entry(Attribute{4}), ColorNumber{4});
   ResetPalette();
   EXPECT_EQ(fixture.console().palette.entries(), defaults);
 }
@@ -40,16 +57,16 @@ TEST(Palette, StartsAtTheDefaultsAndResetsToThem) {
 // A palette change recolours what is already on the screen, without redrawing.
 TEST(Palette, ChangeShowsOnTheNextFrameEverywhere) {
   ConsoleFixture fixture;
-  SetColors(3, 0);
+  SetColors(Attribute{3}, Attribute{0});
   PrintText("\xDB");
   Frame before;
   RenderFrame(fixture.console(), {}, before);
-  SetPaletteEntry(3, 48);
+  SetPaletteEntry(Attribute{3}, ColorNumber{48});
   Frame after;
   RenderFrame(fixture.console(), {}, after);
   EXPECT_EQ(before.attributes, after.attributes);
-  EXPECT_EQ(before.rgb(0, 0), ColorNumberToRgb(3));
-  EXPECT_EQ(after.rgb(0, 0), ColorNumberToRgb(48));
+  EXPECT_EQ(before.rgb(0, 0), ColorNumberToRgb(ColorNumber{3}));
+  EXPECT_EQ(after.rgb(0, 0), ColorNumberToRgb(ColorNumber{48}));
 }
 
 TEST(SetColors, TextModeAttributeByte) {
@@ -62,7 +79,7 @@ TEST(SetColors, TextModeAttributeByte) {
   };
   for (const Case& c : cases) {
     ConsoleFixture fixture;
-    SetColors(c.foreground, c.background);
+    SetColors(Attribute{c.foreground}, Attribute{c.background});
     PrintText("x");
     EXPECT_EQ(fixture.console().screen.cell(1, 1).attribute, c.expected) << c.foreground << " on " << c.background;
   }
@@ -70,35 +87,45 @@ TEST(SetColors, TextModeAttributeByte) {
 
 TEST(SetColors, OmittedValuesKeepTheirSetting) {
   ConsoleFixture fixture;
-  SetColors(14, 3);
-  SetColors({}, 5);
-  EXPECT_EQ(fixture.console().colors.foreground, 14);
-  SetColors(2);
-  EXPECT_EQ(fixture.console().colors.background, 5);
+  SetColors(Attribute{14}, Attribute{3});
+  SetColors({}, Attribute{5});
+  EXPECT_EQ(fixture.console().colors.foreground, Attribute{14});
+  SetColors(Attribute{2});
+  EXPECT_EQ(fixture.console().colors.background, Attribute{5});
 }
 
 TEST(SetColors, GraphicsModeBackgroundIsPaletteEntryZero) {
   ConsoleFixture fixture;
   SetScreenMode(9);
-  SetColors({}, 36);
-  EXPECT_EQ(fixture.console().palette.entry(0), 36);
+  SetColors({}, ColorNumber{36});
+  EXPECT_EQ(fixture.console().palette.entry(Attribute{0}), ColorNumber{36});
   ClearScreen();  // the cleared screen still shows bright red
-  EXPECT_EQ(fixture.console().palette.entry(0), 36);
+  EXPECT_EQ(fixture.console().palette.entry(Attribute{0}), ColorNumber{36});
   ResetPalette();
-  EXPECT_EQ(fixture.console().palette.entry(0), 0);
-  SetColors({}, 36);
+  EXPECT_EQ(fixture.console().palette.entry(Attribute{0}), ColorNumber{0});
+  SetColors({}, ColorNumber{36});
   SetTextSize(80, 43);
-  EXPECT_EQ(fixture.console().palette.entry(0), 0);
+  EXPECT_EQ(fixture.console().palette.entry(Attribute{0}), ColorNumber{0});
 }
 
 TEST(SetColors, OutOfRangeRaisesErrorFiveAndChangesNothing) {
   struct Case {
     int mode;
-    Opt foreground, background, border;
+    std::optional<Attribute> foreground;
+    std::optional<Background> background;
+    std::optional<Attribute> border;
   };
   const Case cases[] = {
-      {0, 32, {}, {}}, {0, {}, 16, {}}, {0, {}, {}, 16}, {0, -1, {}, {}},
-      {9, 16, {}, {}}, {9, {}, 64, {}}, {9, {}, {}, 0},
+      {0, Attribute{32}, {}, {}},
+      {0, {}, Attribute{16}, {}},
+      {0, {}, {}, Attribute{16}},
+      {0, Attribute{-1}, {}, {}},
+      {9, Attribute{16}, {}, {}},
+      {9, {}, ColorNumber{64}, {}},
+      {9, {}, {}, Attribute{0}},
+      // A background of the other mode's kind, however small its number.
+      {0, {}, ColorNumber{1}, {}},
+      {9, {}, Attribute{1}, {}},
   };
   for (const Case& c : cases) {
     ConsoleFixture fixture;
@@ -120,12 +147,12 @@ TEST(SetColors, OutOfRangeRaisesErrorFiveAndChangesNothing) {
 TEST(SetPaletteEntry, RangesAndTheMissingEga) {
   {
     ConsoleFixture fixture;
-    EXPECT_THROW(SetPaletteEntry(16, 0), FatalConsoleError);
-    EXPECT_THROW(SetPaletteEntry(0, 64), FatalConsoleError);
-    EXPECT_THROW(SetPaletteEntry(0, -2), FatalConsoleError);
+    EXPECT_THROW(SetPaletteEntry(Attribute{16}, ColorNumber{0}), FatalConsoleError);
+    EXPECT_THROW(SetPaletteEntry(Attribute{0}, ColorNumber{64}), FatalConsoleError);
+    EXPECT_THROW(SetPaletteEntry(Attribute{0}, ColorNumber{-2}), FatalConsoleError);
   }
   ConsoleFixture no_ega("", ConsoleOptions{.ega_present = false});
-  EXPECT_THROW(SetPaletteEntry(1, 8), FatalConsoleError);
+  EXPECT_THROW(SetPaletteEntry(Attribute{1}, ColorNumber{8}), FatalConsoleError);
   EXPECT_THROW(SetScreenMode(9), FatalConsoleError);
   EXPECT_EQ(no_ega.console().mode(), ScreenMode::kText);
 }
@@ -134,7 +161,7 @@ TEST(SetPaletteEntry, RangesAndTheMissingEga) {
 // frame shows the glyph or only the background.
 TEST(Frame, BlinkingCellShowsItsGlyphInOnePhaseOnly) {
   ConsoleFixture fixture;
-  SetColors(17, 2);
+  SetColors(Attribute{17}, Attribute{2});
   PrintText("\xDB");
   Frame on, off;
   RenderFrame(fixture.console(), {.blink_visible = true}, on);
@@ -145,7 +172,7 @@ TEST(Frame, BlinkingCellShowsItsGlyphInOnePhaseOnly) {
 
 TEST(Frame, CursorCoversItsScanLinesInTheCellsForeground) {
   ConsoleFixture fixture;
-  SetColors(14, 1);
+  SetColors(Attribute{14}, Attribute{1});
   ClearScreen();
   Locate(3, 5, 1, 10, 11);
   Frame frame;

@@ -28,9 +28,9 @@ class PixelPicture {
   explicit PixelPicture(int cell_height = kTallCellHeight)
       : cell_height_(cell_height), pixels_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight, 0) {}
 
-  Attribute at(int x, int y) const { return pixels_[Index(x, y)]; }
+  Attribute at(int x, int y) const { return Attribute{pixels_[Index(x, y)]}; }
   PixelPicture& Set(int x, int y, Attribute attribute) {
-    pixels_[Index(x, y)] = static_cast<std::uint8_t>(attribute);
+    pixels_[Index(x, y)] = static_cast<std::uint8_t>(attribute.value);
     return *this;
   }
   PixelPicture& Set(const PixelSet& pixels, Attribute attribute) {
@@ -53,7 +53,7 @@ class PixelPicture {
       const int x0 = (column - 1 + static_cast<int>(i)) * kGlyphWidth;
       const int y0 = (row - 1) * cell_height_;
       for (int y = 0; y < cell_height_; ++y) {
-        for (int x = 0; x < kGlyphWidth; ++x) Set(x0 + x, y0 + y, ((glyph[y] << x) & 0x80) ? foreground : 0);
+        for (int x = 0; x < kGlyphWidth; ++x) Set(x0 + x, y0 + y, ((glyph[y] << x) & 0x80) ? foreground : Attribute{0});
       }
     }
     return *this;
@@ -62,7 +62,7 @@ class PixelPicture {
   // Cells `left` to `right` of rows `top` to `bottom` back to attribute 0.
   PixelPicture& Blank(int top, int left, int bottom, int right) {
     return Fill((left - 1) * kGlyphWidth, (top - 1) * cell_height_, right * kGlyphWidth - 1, bottom * cell_height_ - 1,
-                0);
+                Attribute{0});
   }
 
   // Empty when the console's pixels are exactly these; otherwise how many
@@ -81,7 +81,7 @@ class PixelPicture {
         if (!cells.insert(cell).second || cells.size() > 8) continue;
         char line[112];
         std::snprintf(line, sizeof line, "  row %d column %d, first at (%d, %d): expected attribute %d, got %d\n",
-                      cell.first, cell.second, x, y, want, got);
+                      cell.first, cell.second, x, y, want.value, got.value);
         report += line;
       }
     }

@@ -71,7 +71,8 @@ constexpr std::size_t kHeapGrowthAllowedBytes = 16 * 1024;
 // A program that reaches no probe for this long is taken to hang.
 constexpr std::chrono::seconds kHangSeconds{60};
 
-const std::array<ColorNumber, 16> kMenuPalette = {0, 1, 38, 32, 4, 8, 0, 7, 56, 57, 13, 36, 63, 52, 62, 63};
+const std::array<ColorNumber, 16> kMenuPalette =
+    ColorNumbers({0, 1, 38, 32, 4, 8, 0, 7, 56, 57, 13, 36, 63, 52, 62, 63});
 
 std::size_t LiveHeapBytes() {
 #if defined(EGACOLORS_SOAK_ASAN)

@@ -33,7 +33,7 @@ void ExpectCursor(const Console& c, CursorAt at) {
 TEST(LineEnd, OnTheLastRowScrollsTheWindowButNotTheLastRow) {
   ConsoleFixture fixture;
   LabelRows(25);
-  SetColors(7, 1);
+  SetColors(Attribute{7}, Attribute{1});
   Locate(25, 10);
   PrintText("abc");
   const Console& c = fixture.console();
@@ -149,39 +149,39 @@ TEST(ItemFits, ALongItemWrapsAtColumnEighty) {
 TEST(SetScreenMode, TheCurrentModeAgainChangesNothing) {
   ConsoleFixture fixture;
   SetScreenMode(9);
-  SetColors(12, 36);
+  SetColors(Attribute{12}, ColorNumber{36});
   Locate(5, 5);
   SetScreenMode(9);
   const Console& c = fixture.console();
-  EXPECT_EQ(c.palette.entry(0), 36);
-  EXPECT_EQ(c.colors.foreground, 12);
+  EXPECT_EQ(c.palette.entry(Attribute{0}), ColorNumber{36});
+  EXPECT_EQ(c.colors.foreground, Attribute{12});
   ExpectCursor(c, {5, 5});
 }
 
-TEST(SetScreenMode, ANewModeClearsResetsPaletteAndColoursAndKeepsRows) {
+TEST(SetScreenMode, ANewModeClearsResetsPaletteAndColorsAndKeepsRows) {
   ConsoleFixture fixture;
   SetScreenMode(9);
   SetTextSize(80, 43);
-  SetPaletteEntry(1, 63);
-  SetColors(3);
+  SetPaletteEntry(Attribute{1}, ColorNumber{63});
+  SetColors(Attribute{3});
   SetScreenMode(0);
   const Console& c = fixture.console();
   EXPECT_EQ(c.rows(), 43);
-  EXPECT_EQ(c.palette.entry(1), 1);
-  EXPECT_EQ(c.colors.foreground, 7);
-  EXPECT_EQ(c.colors.background, 0);
+  EXPECT_EQ(c.palette.entry(Attribute{1}), ColorNumber{1});
+  EXPECT_EQ(c.colors.foreground, Attribute{7});
+  EXPECT_EQ(c.colors.background, Attribute{0});
   ExpectCursor(c, {1, 1});
 }
 
-TEST(SetTextSize, ANewSizeClearsAndResetsThePaletteButKeepsColours) {
+TEST(SetTextSize, ANewSizeClearsAndResetsThePaletteButKeepsColors) {
   ConsoleFixture fixture;
-  SetColors(14, 1);
-  SetPaletteEntry(2, 38);
+  SetColors(Attribute{14}, Attribute{1});
+  SetPaletteEntry(Attribute{2}, ColorNumber{38});
   PrintText("hello");
   SetTextSize(80, 43);
   const Console& c = fixture.console();
-  EXPECT_EQ(c.palette.entry(2), 2);
-  EXPECT_EQ(c.colors.foreground, 14);
+  EXPECT_EQ(c.palette.entry(Attribute{2}), ColorNumber{2});
+  EXPECT_EQ(c.colors.foreground, Attribute{14});
   EXPECT_EQ(RowText(c, 1, 1, 5), "     ");
   EXPECT_EQ(c.screen.cell(1, 1).attribute, 0x1E);
   EXPECT_THROW(SetTextSize(40, 25), FatalConsoleError);
@@ -214,7 +214,7 @@ TEST(ClearScreen, BlanksEveryRowInTheFillAttributeAndHomes) {
   ConsoleFixture fixture;
   Locate(25, 1);
   PrintText("bottom", Ending::kNone);
-  SetColors(15, 4);
+  SetColors(Attribute{15}, Attribute{4});
   ClearScreen();
   const Console& c = fixture.console();
   EXPECT_EQ(RowText(c, 25, 1, 6), "      ");
@@ -227,16 +227,16 @@ TEST(GraphicsMode, APrintedCharacterRepaintsItsWholeCell) {
   SetScreenMode(9);
   PixelPlane& plane = fixture.console().plane;
   for (int y = 0; y < 14; ++y)
-    for (int x = 8; x < 16; ++x) plane.set(x, y, 2);
-  SetColors(14);
+    for (int x = 8; x < 16; ++x) plane.set(x, y, Attribute{2});
+  SetColors(Attribute{14});
   Locate(1, 2);
   PrintText(" ", Ending::kNone);
   for (int y = 0; y < 14; ++y)
-    for (int x = 8; x < 16; ++x) ASSERT_EQ(plane.at(x, y), 0) << x << "," << y;
+    for (int x = 8; x < 16; ++x) ASSERT_EQ(plane.at(x, y), Attribute{0}) << x << "," << y;
   Locate(1, 2);
   PrintText("\xDB", Ending::kNone);
   for (int y = 0; y < 14; ++y)
-    for (int x = 8; x < 16; ++x) ASSERT_EQ(plane.at(x, y), 14) << x << "," << y;
+    for (int x = 8; x < 16; ++x) ASSERT_EQ(plane.at(x, y), Attribute{14}) << x << "," << y;
 }
 
 TEST(GraphicsMode, ScrollingMovesPixelRowsOfTheWindowOnly) {
@@ -249,9 +249,9 @@ TEST(GraphicsMode, ScrollingMovesPixelRowsOfTheWindowOnly) {
   PrintText("\xDB", Ending::kNone);
   PrintText("");  // on the last row: scrolls rows 1 to 42
   const PixelPlane& plane = fixture.console().plane;
-  EXPECT_EQ(plane.at(0, 0), 15);   // row 2 moved to row 1
-  EXPECT_EQ(plane.at(0, 8), 0);
-  EXPECT_EQ(plane.at(0, 336), 15);  // row 43 untouched
+  EXPECT_EQ(plane.at(0, 0), Attribute{15});   // row 2 moved to row 1
+  EXPECT_EQ(plane.at(0, 8), Attribute{0});
+  EXPECT_EQ(plane.at(0, 336), Attribute{15});  // row 43 untouched
 }
 
 // The glyphs come from the EGA's character generator: exact cells.

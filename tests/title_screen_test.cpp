@@ -19,7 +19,7 @@
 namespace ega::testing {
 namespace {
 
-constexpr Attribute kInk = 1;
+constexpr Attribute kInk{1};
 
 // The characters printed in `ink` on a row of the 43-row graphics screen,
 // read back from the pixels: '?' for a cell that holds no glyph whole, with
@@ -34,7 +34,7 @@ std::string GraphicsRowText(const Console& console, int row, int first, int last
     for (int y = 0; y < kShortCellHeight; ++y) {
       for (int x = 0; x < kGlyphWidth; ++x) {
         const Attribute pixel = console.plane.at(left + x, top + y);
-        clean = clean && (pixel == 0 || pixel == ink);
+        clean = clean && (pixel == Attribute{0} || pixel == ink);
         if (pixel == ink) bits[y] = static_cast<std::uint8_t>(bits[y] | (0x80 >> x));
       }
     }
@@ -55,7 +55,7 @@ int Inset(int x, int y) { return std::min({x, y, kPixelWidth - 1 - x, kPixelHeig
 void ExpectTitlePicture(const Console& console) {
   EXPECT_EQ(console.mode(), ScreenMode::kGraphics);
   EXPECT_EQ(console.rows(), 43);
-  EXPECT_EQ(console.palette.entry(kInk), 63);
+  EXPECT_EQ(console.palette.entry(kInk), ColorNumber{63});
 
   int border_faults = 0;
   int other_attributes = 0;
@@ -64,8 +64,8 @@ void ExpectTitlePicture(const Console& console) {
       const Attribute pixel = console.plane.at(x, y);
       const int inset = Inset(x, y);
       if (inset < 5 && pixel != kInk) ++border_faults;
-      if (inset == 5 && pixel != 0) ++border_faults;
-      if (pixel != 0 && pixel != kInk) ++other_attributes;
+      if (inset == 5 && pixel != Attribute{0}) ++border_faults;
+      if (pixel != Attribute{0} && pixel != kInk) ++other_attributes;
     }
   }
   EXPECT_EQ(border_faults, 0) << "the border is five pixels of attribute 1, with nothing against its inside";
@@ -89,7 +89,7 @@ TEST(TitleScreen, BorderPromptMarkAndLogotypeAtTheFirstPoll) {
   run.Probe([&](const Console& console) {
        ++probes;
        ExpectTitlePicture(console);
-       EXPECT_EQ(console.palette.entry(0), 8);
+       EXPECT_EQ(console.palette.entry(Attribute{0}), ColorNumber{8});
        // To regenerate after a deliberate change: run the tests with
        // EGACOLORS_UPDATE_GOLDEN=1, look at tests/data/title_screen.png, commit it.
        EXPECT_TRUE(MatchesGolden(console, "title_screen"));
@@ -106,7 +106,7 @@ TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
   ScriptedRun run;
   for (int poll = 0; poll < kPolls; ++poll) {
     run.Probe([&](const Console& console) {
-      backgrounds.push_back(console.palette.entry(0));
+      backgrounds.push_back(console.palette.entry(Attribute{0}));
       times.push_back(console.host().NowSeconds());
     });
     run.Script(poll + 1 < kPolls ? "wait 1" : "key x");
@@ -117,7 +117,7 @@ TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
   ASSERT_EQ(backgrounds.size(), static_cast<std::size_t>(kPolls));
   for (int poll = 0; poll < kPolls; ++poll) {
     SCOPED_TRACE("poll " + std::to_string(poll));
-    EXPECT_EQ(backgrounds[poll], 8 + poll % 55);
+    EXPECT_EQ(backgrounds[poll], ColorNumber{8 + poll % 55});
     // A wait of 0.1 s before the colour changes and another after the poll.
     EXPECT_NEAR(times[poll], 0.1 + 0.2 * poll, 1e-9);
   }
@@ -212,7 +212,7 @@ struct LogoLine {
   std::map<StrokeKind, int> counts;
 };
 
-const std::vector<LogoLine> kLogoLines = {
+const std::vector<LogoLine> kLineExtents = {
     {120, 13, 520, 105, {{{Kind::kArc, 30, 0}, 6}, {{Kind::kLine, 0, 0}, 5}}},
     {139, 125, 490, 205, {{{Kind::kArc, 55, 0}, 1}, {{Kind::kLine, 0, 0}, 8}}},
     {111, 223, 476, 312,
@@ -238,7 +238,7 @@ TEST(TitleLogotype, EachLineHasItsKindsAndCountsOfStrokes) {
       EXPECT_LE(stroke.end_degrees, 360);
       some_arc_passes_angle_zero = some_arc_passes_angle_zero || stroke.start_degrees > stroke.end_degrees;
     }
-    EXPECT_EQ(counts, kLogoLines[line].counts);
+    EXPECT_EQ(counts, kLineExtents[line].counts);
   }
   EXPECT_TRUE(some_arc_passes_angle_zero);
 }
@@ -249,12 +249,12 @@ TEST(TitleLogotype, EveryPixelOfALineStaysWithinItsExtent) {
     ConsoleFixture fixture;
     SetScreenMode(9);
     for (const title::Stroke& stroke : title::LogoLines()[line]) title::DrawStroke(stroke);
-    const LogoLine& extent = kLogoLines[line];
+    const LogoLine& extent = kLineExtents[line];
     int drawn = 0;
     int outside = 0;
     for (int y = 0; y < kPixelHeight; ++y) {
       for (int x = 0; x < kPixelWidth; ++x) {
-        if (fixture.console().plane.at(x, y) == 0) continue;
+        if (fixture.console().plane.at(x, y) == Attribute{0}) continue;
         ++drawn;
         if (x < extent.left || x > extent.right || y < extent.top || y > extent.bottom) ++outside;
       }

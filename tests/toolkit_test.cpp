@@ -16,6 +16,16 @@ namespace {
 
 constexpr AttributeByte kDotColors = Colors(7, 0);
 
+// The colours the cases draw in, and the attribute bytes they leave.
+constexpr ColorPair kBoxColors{Attribute{14}, Attribute{1}};
+constexpr TitleBoxColors kTitleColors{.frame = Attribute{12}, .text = Attribute{11}, .background = Attribute{2}};
+constexpr KeyButtonColors kButtonColors{.background = Attribute{7},
+                                        .cap = Attribute{1},
+                                        .shadow = Attribute{8},
+                                        .key = Attribute{14},
+                                        .separator = Attribute{15}};
+constexpr ColorPair kEditorColors{Attribute{15}, Attribute{1}};
+
 std::string Codes(std::initializer_list<int> codes) {
   std::string text;
   for (int code : codes) text.push_back(static_cast<char>(code));
@@ -24,7 +34,7 @@ std::string Codes(std::initializer_list<int> codes) {
 
 // Covers the screen with dots, so that every cell a routine touches shows.
 void FillWithDots() {
-  SetColors(7, 0);
+  SetColors(Attribute{7}, Attribute{0});
   for (int row = 1; row <= 25; ++row) {
     Locate(row, 1);
     PrintText(std::string(80, '.'), Ending::kNone);
@@ -34,8 +44,8 @@ void FillWithDots() {
 CellPicture Dots() { return CellPicture(kDotColors).Fill(1, 1, 25, 80, '.', kDotColors); }
 
 void ExpectColors(const Console& console, int foreground, int background) {
-  EXPECT_EQ(console.colors.foreground, foreground);
-  EXPECT_EQ(console.colors.background, background);
+  EXPECT_EQ(console.colors.foreground, Attribute{foreground});
+  EXPECT_EQ(console.colors.background, Attribute{background});
 }
 
 void ExpectCursor(const Console& console, int row, int column) {
@@ -46,32 +56,32 @@ void ExpectCursor(const Console& console, int row, int column) {
 // ---- Frame styles ---------------------------------------------------------
 
 struct StyleCase {
-  int style;
+  FrameStyle style;
   std::string box_top, box_side, box_bottom;
   std::string title_top, title_side, title_bottom;
 };
 
 const std::vector<StyleCase> kStyles = {
-    {1, Codes({201, 205, 205, 187}), Codes({186}), Codes({200, 205, 205, 188}),
+    {FrameStyle::kDouble, Codes({201, 205, 205, 187}), Codes({186}), Codes({200, 205, 205, 188}),
      Codes({201, 205, 205, 187}), Codes({186}), Codes({200, 205, 205, 188})},
-    {2, Codes({218, 196, 196, 191}), Codes({179}), Codes({192, 196, 196, 217}),
+    {FrameStyle::kSingle, Codes({218, 196, 196, 191}), Codes({179}), Codes({192, 196, 196, 217}),
      Codes({218, 196, 196, 191}), Codes({179}), Codes({192, 196, 196, 217})},
-    {3, Codes({214, 196, 196, 183}), Codes({186}), Codes({211, 196, 196, 189}),
+    {FrameStyle::kDoubleSides, Codes({214, 196, 196, 183}), Codes({186}), Codes({211, 196, 196, 189}),
      Codes({214, 196, 196, 183}), Codes({186}), Codes({211, 196, 196, 189})},
-    {4, Codes({213, 205, 205, 184}), Codes({179}), Codes({212, 205, 205, 190}),
+    {FrameStyle::kSingleSides, Codes({213, 205, 205, 184}), Codes({179}), Codes({212, 205, 205, 190}),
      Codes({213, 205, 205, 184}), Codes({179}), Codes({212, 205, 205, 190})},
     // Solid: full blocks throughout a box, half blocks along a title box's edges.
-    {5, Codes({219, 219, 219, 219}), Codes({219}), Codes({219, 219, 219, 219}),
+    {FrameStyle::kSolid, Codes({219, 219, 219, 219}), Codes({219}), Codes({219, 219, 219, 219}),
      Codes({219, 223, 223, 219}), Codes({219}), Codes({219, 220, 220, 219})},
 };
 
 TEST(FrameStyles, DrawBoxAndDrawTitleBoxDrawEachStyle) {
   for (const StyleCase& style : kStyles) {
-    SCOPED_TRACE("style " + std::to_string(style.style));
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(style.style)));
     ConsoleFixture fixture;
     FillWithDots();
-    DrawBox(2, 3, 3, 4, 14, 1, style.style, 1);
-    DrawTitleBox(10, 5, 12, 11, 2, "Hi", style.style);
+    DrawBox(2, 3, 3, 4, kBoxColors, style.style, BoxInside::kBlanked);
+    DrawTitleBox(10, 5, kTitleColors, "Hi", style.style);
 
     const AttributeByte box = Colors(14, 1);
     const AttributeByte frame = Colors(12, 2);
@@ -89,14 +99,15 @@ TEST(FrameStyles, DrawBoxAndDrawTitleBoxDrawEachStyle) {
   }
 }
 
-TEST(FrameStyles, UnknownStyleDrawsNothingButDrawBoxStillSetsItsColours) {
-  for (int style : {0, 6, -1}) {
-    SCOPED_TRACE("style " + std::to_string(style));
+TEST(FrameStyles, UnknownStyleDrawsNothingButDrawBoxStillSetsItsColors) {
+  for (int number : {0, 6, -1}) {
+    SCOPED_TRACE("style " + std::to_string(number));
+    const auto style = static_cast<FrameStyle>(number);
     ConsoleFixture fixture;
     FillWithDots();
-    DrawTitleBox(10, 5, 12, 11, 2, "Hi", style);
+    DrawTitleBox(10, 5, kTitleColors, "Hi", style);
     ExpectColors(fixture.console(), 7, 0);
-    DrawBox(2, 3, 3, 4, 14, 1, style, 1);
+    DrawBox(2, 3, 3, 4, kBoxColors, style, BoxInside::kBlanked);
     ExpectColors(fixture.console(), 14, 1);
     EXPECT_EQ(Dots().Differences(fixture.console()), "");
   }
@@ -106,31 +117,34 @@ TEST(FrameStyles, UnknownStyleDrawsNothingButDrawBoxStillSetsItsColours) {
 
 struct BoxCase {
   const char* name;
-  int row, col, height, width, style, clear;
+  int row, col, height, width;
+  FrameStyle style;
+  BoxInside inside;
   std::vector<std::pair<int, std::string>> rows;  // row, text from `col`; '.' marks an untouched cell
   int cursor_row;  // after the last piece's line end
 };
 
 const std::vector<BoxCase> kBoxes = {
     // The bottom edge lands on the top edge.
-    {"height 0", 5, 10, 0, 5, 1, 1, {{5, Codes({200, 205, 205, 205, 188})}}, 6},
+    {"height 0", 5, 10, 0, 5, FrameStyle::kDouble, BoxInside::kBlanked, {{5, Codes({200, 205, 205, 205, 188})}}, 6},
     // Two adjacent edges, no sides, nothing blanked.
-    {"height 1", 5, 10, 1, 5, 2, 1, {{5, Codes({218, 196, 196, 196, 191})}, {6, Codes({192, 196, 196, 196, 217})}}, 7},
+    {"height 1", 5, 10, 1, 5, FrameStyle::kSingle, BoxInside::kBlanked,
+     {{5, Codes({218, 196, 196, 196, 191})}, {6, Codes({192, 196, 196, 196, 217})}}, 7},
     // Corners and sides only; the blanking prints empty runs.
-    {"width 2", 5, 10, 3, 2, 1, 1,
+    {"width 2", 5, 10, 3, 2, FrameStyle::kDouble, BoxInside::kBlanked,
      {{5, Codes({201, 187})}, {6, Codes({186, 186})}, {7, Codes({186, 186})}, {8, Codes({200, 188})}}, 8},
     // The inside keeps what was there.
-    {"clear 0", 5, 10, 3, 5, 2, 0,
+    {"inside kept", 5, 10, 3, 5, FrameStyle::kSingle, BoxInside::kKept,
      {{5, Codes({218, 196, 196, 196, 191})}, {6, Codes({179, '.', '.', '.', 179})}, {7, Codes({179, '.', '.', '.', 179})},
       {8, Codes({192, 196, 196, 196, 217})}},
      8},
     // The last column: each line end after it advances one row, never two.
-    {"right side in column 80", 5, 76, 3, 5, 1, 1,
+    {"right side in column 80", 5, 76, 3, 5, FrameStyle::kDouble, BoxInside::kBlanked,
      {{5, Codes({201, 205, 205, 205, 187})}, {6, Codes({186, ' ', ' ', ' ', 186})}, {7, Codes({186, ' ', ' ', ' ', 186})},
       {8, Codes({200, 205, 205, 205, 188})}},
      8},
     // A bottom edge on row 23 reaching column 80 scrolls nothing.
-    {"bottom right on row 23", 20, 71, 3, 10, 5, 1,
+    {"bottom right on row 23", 20, 71, 3, 10, FrameStyle::kSolid, BoxInside::kBlanked,
      {{20, std::string(10, '\xDB')}, {21, Codes({219}) + std::string(8, ' ') + Codes({219})},
       {22, Codes({219}) + std::string(8, ' ') + Codes({219})}, {23, std::string(10, '\xDB')}},
      23},
@@ -141,7 +155,7 @@ TEST(DrawBox, Geometry) {
     SCOPED_TRACE(box.name);
     ConsoleFixture fixture;
     FillWithDots();
-    DrawBox(box.row, box.col, box.height, box.width, 15, 1, box.style, box.clear);
+    DrawBox(box.row, box.col, box.height, box.width, {Attribute{15}, Attribute{1}}, box.style, box.inside);
     CellPicture want = Dots();
     for (const auto& [row, text] : box.rows) {
       for (std::size_t i = 0; i < text.size(); ++i) {
@@ -156,10 +170,11 @@ TEST(DrawBox, Geometry) {
 
 TEST(DrawBox, LeavesTheCursorAsItWas) {
   ConsoleFixture fixture;
-  DrawBox(2, 2, 4, 10, 15, 1, 1, 1);
+  const ColorPair colors{Attribute{15}, Attribute{1}};
+  DrawBox(2, 2, 4, 10, colors, FrameStyle::kDouble, BoxInside::kBlanked);
   EXPECT_FALSE(fixture.console().screen.cursor_visible());
   Locate(1, 1, 1, 10, 11);
-  DrawBox(2, 2, 4, 10, 15, 1, 1, 1);
+  DrawBox(2, 2, 4, 10, colors, FrameStyle::kDouble, BoxInside::kBlanked);
   EXPECT_TRUE(fixture.console().screen.cursor_visible());
   EXPECT_EQ(fixture.console().screen.cursor_shape(), (CursorShape{10, 11}));
 }
@@ -169,7 +184,7 @@ TEST(DrawBox, LeavesTheCursorAsItWas) {
 TEST(DrawTitleBox, EmptyTextGivesAFrameTwoColumnsWide) {
   ConsoleFixture fixture;
   FillWithDots();
-  DrawTitleBox(5, 10, 12, 11, 2, "", 1);
+  DrawTitleBox(5, 10, kTitleColors, "", FrameStyle::kDouble);
   const AttributeByte frame = Colors(12, 2);
   CellPicture want = Dots();
   want.Text(5, 10, Codes({201, 187}), frame).Text(6, 10, Codes({186, 186}), frame).Text(7, 10, Codes({200, 188}), frame);
@@ -182,9 +197,9 @@ TEST(DrawTitleBox, EmptyTextGivesAFrameTwoColumnsWide) {
 TEST(FillBlock, PaintsBlocksInTheForegroundOverTheCurrentBackground) {
   ConsoleFixture fixture;
   FillWithDots();
-  SetColors(7, 1);
-  FillBlock(3, 4, 5, 12, 3);
-  FillBlock(8, 8, 1, 0, 80);
+  SetColors(Attribute{7}, Attribute{1});
+  FillBlock(3, 4, 5, Attribute{12}, 3);
+  FillBlock(8, 8, 1, Attribute{0}, 80);
   CellPicture want = Dots();
   want.Fill(3, 5, 4, 7, 219, Colors(12, 1)).Fill(8, 1, 8, 80, 219, Colors(0, 1));
   EXPECT_EQ(want.Differences(fixture.console()), "");
@@ -192,11 +207,11 @@ TEST(FillBlock, PaintsBlocksInTheForegroundOverTheCurrentBackground) {
   ExpectCursor(fixture.console(), 9, 1);
 }
 
-TEST(FillBlock, LastRowAboveFirstRowDrawsNothingAndKeepsTheColours) {
+TEST(FillBlock, LastRowAboveFirstRowDrawsNothingAndKeepsTheColors) {
   ConsoleFixture fixture;
   FillWithDots();
-  SetColors(7, 1);
-  FillBlock(5, 4, 1, 12, 10);
+  SetColors(Attribute{7}, Attribute{1});
+  FillBlock(5, 4, 1, Attribute{12}, 10);
   EXPECT_EQ(Dots().Differences(fixture.console()), "");
   ExpectColors(fixture.console(), 7, 1);
 }
@@ -204,14 +219,14 @@ TEST(FillBlock, LastRowAboveFirstRowDrawsNothingAndKeepsTheColours) {
 TEST(FillBlock, AttributeZeroErasesToTheBackgroundInTheGraphicsMode) {
   ConsoleFixture fixture;
   SetScreenMode(9);
-  SetColors(12);
+  SetColors(Attribute{12});
   Locate(2, 5);
   PrintText("AB");
-  FillBlock(2, 2, 5, 0, 2);
+  FillBlock(2, 2, 5, Attribute{0}, 2);
   const PixelPlane& plane = fixture.console().plane;
   int lit = 0;
   for (int y = 14; y < 28; ++y) {
-    for (int x = 32; x < 48; ++x) lit += plane.at(x, y) != 0;
+    for (int x = 32; x < 48; ++x) lit += plane.at(x, y) != Attribute{0};
   }
   EXPECT_EQ(lit, 0);
 }
@@ -236,7 +251,7 @@ TEST(DrawKeyButton, Layout) {
     SCOPED_TRACE(button.name);
     ConsoleFixture fixture;
     FillWithDots();
-    DrawKeyButton(5, 10, 7, 1, 8, 14, 15, button.key, button.separator, button.label);
+    DrawKeyButton(5, 10, kButtonColors, button.key, button.separator, button.label);
     const int key_end = 12 + static_cast<int>(button.key.size());
     CellPicture want = Dots();
     want.Text(5, 10, Codes({220}), Colors(8, 7))
@@ -300,7 +315,7 @@ TEST(EditLine, KeySequences) {
     SCOPED_TRACE(edit.name);
     ConsoleFixture fixture(edit.script);
     Cp437String text;
-    EditLine(text, "Name: ", kRow, 3, edit.max_length, 15, 1);
+    EditLine(text, "Name: ", kRow, 3, edit.max_length, kEditorColors);
     EXPECT_EQ(text, edit.result);
     EXPECT_EQ(RowText(fixture.console(), kRow, 3, 8), "Name: ");
     EXPECT_EQ(RowText(fixture.console(), kRow, kField, kField + static_cast<int>(edit.field.size()) - 1), edit.field);
@@ -311,10 +326,10 @@ TEST(EditLine, KeySequences) {
   }
 }
 
-TEST(EditLine, PromptAndTextTakeTheEditorsColours) {
+TEST(EditLine, PromptAndTextTakeTheEditorsColors) {
   ConsoleFixture fixture("text \"ab\"\nkey Enter");
   Cp437String text;
-  EditLine(text, "Name: ", kRow, 3, 10, 14, 1);
+  EditLine(text, "Name: ", kRow, 3, 10, {Attribute{14}, Attribute{1}});
   for (int column = 3; column <= 10; ++column) {
     EXPECT_EQ(fixture.console().screen.cell(kRow, column).attribute, Colors(14, 1)) << "column " << column;
   }
@@ -340,7 +355,7 @@ TEST(EditLine, TheCursorFollowsTheInsertionPointWhileEditing) {
                              .Script("key Enter")
                              .commands());
   Cp437String text;
-  EditLine(text, "Name: ", kRow, 3, 10, 15, 1);
+  EditLine(text, "Name: ", kRow, 3, 10, kEditorColors);
   EXPECT_EQ(text, "Xbc");
 }
 
@@ -353,7 +368,7 @@ TEST(EditLine, AGivenTextIsShownWithTheCursorAfterIt) {
                              .Script("text \"!\"\nkey Enter")
                              .commands());
   Cp437String text = "hi";
-  EditLine(text, "Name: ", kRow, 3, 10, 15, 1);
+  EditLine(text, "Name: ", kRow, 3, 10, kEditorColors);
   EXPECT_EQ(text, "hi!");
 }
 
@@ -385,7 +400,7 @@ TEST(WaitForKey, SwallowsKeysUntilTheAwaitedOne) {
   for (const WaitCase& wait : cases) {
     SCOPED_TRACE(wait.name);
     ConsoleFixture fixture(wait.script);
-    SetColors(3, 1);
+    SetColors(Attribute{3}, Attribute{1});
     WaitForKey(wait.key_code, wait.match_key);
     EXPECT_EQ(PollKey(), KeyString::Char('z'));
     ExpectColors(fixture.console(), 3, 1);

@@ -36,9 +36,10 @@ constexpr std::array<const FrameChars*, 5> kBoxStyles = {&kDouble, &kSingle, &kD
 constexpr std::array<const FrameChars*, 5> kTitleBoxStyles = {&kDouble, &kSingle, &kDoubleSides, &kSingleSides,
                                                               &kSolidThinEdges};
 
-const FrameChars* StyleFrom(const std::array<const FrameChars*, 5>& styles, int style) {
-  if (style < 1 || style > static_cast<int>(styles.size())) return nullptr;
-  return styles[static_cast<std::size_t>(style - 1)];
+const FrameChars* StyleFrom(const std::array<const FrameChars*, 5>& styles, FrameStyle style) {
+  const int number = static_cast<int>(style);
+  if (number < 1 || number > static_cast<int>(styles.size())) return nullptr;
+  return styles[static_cast<std::size_t>(number - 1)];
 }
 
 // A corner, `inner` edge characters and the other corner.
@@ -53,8 +54,8 @@ void PrintPieceAt(int row, int col, std::string_view piece) {
 
 }  // namespace
 
-void DrawBox(int row, int col, int height, int width, int foreground, int background, int style, int clear) {
-  SetColors(foreground, background);
+void DrawBox(int row, int col, int height, int width, const ColorPair& colors, FrameStyle style, BoxInside inside) {
+  SetColors(colors.foreground, colors.background);
   const FrameChars* frame = StyleFrom(kBoxStyles, style);
   if (frame == nullptr) return;
 
@@ -69,39 +70,39 @@ void DrawBox(int row, int col, int height, int width, int foreground, int backgr
     PrintPieceAt(r, col, side);
     PrintPieceAt(r, col + width - 1, side);
   }
-  if (clear < 1) return;
+  if (inside == BoxInside::kKept) return;
   const std::string blanks = Repeat(' ', width - 2);
   for (int r = row + 1; r <= row + height - 1; ++r) PrintPieceAt(r, col + 1, blanks);
 }
 
-void DrawTitleBox(int row, int col, int frameColour, int textColour, int background, std::string_view text, int style) {
+void DrawTitleBox(int row, int col, const TitleBoxColors& colors, std::string_view text, FrameStyle style) {
   const FrameChars* frame = StyleFrom(kTitleBoxStyles, style);
   if (frame == nullptr) return;
   const int length = static_cast<int>(text.size());
   const std::string side(1, static_cast<char>(frame->side));
 
   Locate(row, col);
-  SetColors(frameColour, background);
+  SetColors(colors.frame, colors.background);
   PrintText(Edge(frame->top_left, frame->top, frame->top_right, length));
 
   Locate(row + 1, col);
-  SetColors(frameColour, background);
+  SetColors(colors.frame, colors.background);
   PrintText(side, Ending::kNone);
-  SetColors(textColour);
+  SetColors(colors.text);
   PrintText(text, Ending::kNone);
-  SetColors(frameColour, background);
+  SetColors(colors.frame, colors.background);
   PrintText(side);
 
   Locate(row + 2, col);
-  SetColors(frameColour, background);
+  SetColors(colors.frame, colors.background);
   PrintText(Edge(frame->bottom_left, frame->bottom, frame->bottom_right, length));
 }
 
-void FillBlock(int firstRow, int lastRow, int col, int colour, int width) {
+void FillBlock(int firstRow, int lastRow, int col, Attribute color, int width) {
   const std::string blocks = Repeat(kFullBlock, width);
   for (int r = firstRow; r <= lastRow; ++r) {
     Locate(r, col);
-    SetColors(colour);
+    SetColors(color);
     PrintText(blocks);
   }
 }

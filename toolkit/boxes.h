@@ -10,31 +10,45 @@
 
 #include <string_view>
 
+#include "console/types.h"
+#include "toolkit/color_pair.h"
+
 namespace ega {
 
 // Frame styles:
-//   1  ╔═╗ ║ ╚═╝   double
-//   2  ┌─┐ │ └─┘   single
-//   3  ╓─╖ ║ ╙─╜   double sides, single edges
-//   4  ╒═╕ │ ╘═╛   single sides, double edges
-//   5  solid: full blocks (a title box uses half blocks along its top and bottom)
+//   kDouble       1  ╔═╗ ║ ╚═╝   double
+//   kSingle       2  ┌─┐ │ └─┘   single
+//   kDoubleSides  3  ╓─╖ ║ ╙─╜   double sides, single edges
+//   kSingleSides  4  ╒═╕ │ ╘═╛   single sides, double edges
+//   kSolid        5  full blocks (a title box uses half blocks along its top and bottom)
 // Any other style draws nothing.
+enum class FrameStyle : int { kDouble = 1, kSingle, kDoubleSides, kSingleSides, kSolid };
+
+// What a box does with the cells inside its frame.
+enum class BoxInside { kKept, kBlanked };
 
 // A frame whose top edge is on `row` and bottom edge on `row` + `height`,
-// covering columns `col` to `col` + `width` - 1. With `clear` 1 or more the
-// inside is blanked in the box's colours. Leaves `foreground` on `background`
-// as the current colours, whatever the style.
-void DrawBox(int row, int col, int height, int width, int foreground, int background, int style, int clear);
+// covering columns `col` to `col` + `width` - 1, in `colors`. With
+// kBlanked the inside is blanked in the same colours. Leaves `colors` as
+// the current colours, whatever the style.
+void DrawBox(int row, int col, int height, int width, const ColorPair& colors, FrameStyle style, BoxInside inside);
+
+// The colours of a title box: every cell stands on `background`.
+struct TitleBoxColors {
+  Attribute frame;
+  Attribute text;
+  // An attribute in the text mode, a colour number in the graphics mode.
+  Background background;
+};
 
 // A three-row frame fitted around `text`, which stands on `row` + 1 from
-// column `col` + 1 in `textColour`; the frame is in `frameColour`, every cell
-// on `background`. Leaves `frameColour` on `background`; a style outside 1 to
-// 5 draws nothing and leaves the colours alone.
-void DrawTitleBox(int row, int col, int frameColour, int textColour, int background, std::string_view text, int style);
+// column `col` + 1. Leaves the frame's colour on the background; a style
+// outside the five draws nothing and leaves the colours alone.
+void DrawTitleBox(int row, int col, const TitleBoxColors& colors, std::string_view text, FrameStyle style);
 
 // Rows `firstRow` to `lastRow` painted with `width` full blocks from column
-// `col` in foreground `colour`; the background is not set. Leaves `colour` as
+// `col` in foreground `color`; the background is not set. Leaves `color` as
 // the foreground, unless `lastRow` is less than `firstRow` and nothing is drawn.
-void FillBlock(int firstRow, int lastRow, int col, int colour, int width);
+void FillBlock(int firstRow, int lastRow, int col, Attribute color, int width);
 
 }  // namespace ega

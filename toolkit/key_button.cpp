@@ -7,27 +7,26 @@
 
 namespace ega {
 
-void DrawKeyButton(int row, int col, int background, int capColour, int shadowColour, int keyColour,
-                   int separatorColour, std::string_view keyText, std::string_view separatorText,
-                   std::string_view label) {
-  const int barColour = capColour + 8;
+void DrawKeyButton(int row, int col, const KeyButtonColors& colors, std::string_view keyText,
+                   std::string_view separatorText, std::string_view label) {
+  const Attribute barColor{colors.cap.value + 8};
   const std::string bar(1, static_cast<char>(kSingleVertical));
 
   Locate(row, col);
-  SetColors(shadowColour, background);
+  SetColors(colors.shadow, colors.background);
   PrintText(std::string(1, static_cast<char>(kLowerHalfBlock)), Ending::kNone);
-  SetColors(barColour, capColour);
+  SetColors(barColor, colors.cap);
   PrintText(bar, Ending::kNone);
-  SetColors(keyColour);
+  SetColors(colors.key);
   PrintText(keyText, Ending::kNone);
   if (!separatorText.empty()) {
-    SetColors(separatorColour);
+    SetColors(colors.separator);
     PrintText(separatorText, Ending::kNone);
   }
-  SetColors(barColour);
+  SetColors(barColor);
   PrintText(bar, Ending::kNone);
   if (!label.empty()) {
-    SetColors(capColour, background);
+    SetColors(colors.cap, colors.background);
     PrintText(label);
   }
 
@@ -35,7 +34,7 @@ void DrawKeyButton(int row, int col, int background, int capColour, int shadowCo
   // one cell short of the closing bar.
   const int capInside = static_cast<int>(keyText.size() + separatorText.size());
   Locate(row + 1, col);
-  SetColors(shadowColour, background);
+  SetColors(colors.shadow, colors.background);
   PrintText(Repeat(kUpperHalfBlock, capInside + 2));
 }
 

@@ -20,7 +20,7 @@ constexpr std::uint8_t kFirstTypable = 32;
 constexpr std::uint8_t kLastTypable = 126;
 
 int Length(const LineEdit& edit) { return static_cast<int>(edit.text.size()); }
-std::size_t Point(const LineEdit& edit) { return static_cast<std::size_t>(edit.point); }
+std::size_t PointIndex(const LineEdit& edit) { return static_cast<std::size_t>(edit.point); }
 
 // `redraw`, then the field-full check.
 EditResponse CheckedResponse(const LineEdit& edit, EditRedraw redraw) {
@@ -30,21 +30,21 @@ EditResponse CheckedResponse(const LineEdit& edit, EditRedraw redraw) {
 
 EditResponse Insert(LineEdit& edit, char typed) {
   if (Length(edit) >= edit.max_length) return CheckedResponse(edit, EditRedraw::kNone);
-  edit.text.insert(Point(edit), 1, typed);
+  edit.text.insert(PointIndex(edit), 1, typed);
   ++edit.point;
   return {EditRedraw::kText, EditTone::kNone, false};
 }
 
 EditResponse EraseLeft(LineEdit& edit) {
   if (edit.point == 0) return CheckedResponse(edit, EditRedraw::kNone);
-  edit.text.erase(Point(edit) - 1, 1);
+  edit.text.erase(PointIndex(edit) - 1, 1);
   --edit.point;
   return CheckedResponse(edit, EditRedraw::kTextAndBlank);
 }
 
 EditResponse EraseRight(LineEdit& edit) {
   if (edit.point >= Length(edit)) return CheckedResponse(edit, EditRedraw::kNone);
-  edit.text.erase(Point(edit), 1);
+  edit.text.erase(PointIndex(edit), 1);
   return CheckedResponse(edit, EditRedraw::kTextAndBlank);
 }
 
@@ -99,21 +99,21 @@ EditResponse Dispatch(const std::array<KeyAction, N>& actions, std::uint8_t code
 }
 
 // Where the character with index `index` of the text stands.
-struct Field {
+struct FieldPlace {
   int row;
   int column;  // of the text's first character
   int ColumnOf(int index) const { return column + index; }
 };
 
-void PlaceCursor(const Field& field, const LineEdit& edit) { Locate(field.row, field.ColumnOf(edit.point)); }
+void PlaceCursor(const FieldPlace& field, const LineEdit& edit) { Locate(field.row, field.ColumnOf(edit.point)); }
 
-void PrintLine(const Field& field, const LineEdit& edit, bool trailingBlank) {
+void PrintLine(const FieldPlace& field, const LineEdit& edit, bool trailingBlank) {
   Locate(field.row, field.column);
   PrintText(trailingBlank ? edit.text + ' ' : edit.text);
   PlaceCursor(field, edit);
 }
 
-void Show(const Field& field, const LineEdit& edit, EditRedraw redraw) {
+void Show(const FieldPlace& field, const LineEdit& edit, EditRedraw redraw) {
   switch (redraw) {
     case EditRedraw::kNone:
       return;
@@ -141,12 +141,11 @@ EditResponse HandleEditKey(LineEdit& edit, const KeyString& key) {
   return Dispatch(kControlKeys, code, edit);
 }
 
-void EditLine(Cp437String& text, std::string_view prompt, int row, int col, int maxLength, int foreground,
-              int background) {
+void EditLine(Cp437String& text, std::string_view prompt, int row, int col, int maxLength, const ColorPair& colors) {
   LineEdit edit{text, static_cast<int>(text.size()), maxLength};
-  const Field field{row, col + static_cast<int>(prompt.size())};
+  const FieldPlace field{row, col + static_cast<int>(prompt.size())};
 
-  SetColors(foreground, background);
+  SetColors(colors.foreground, colors.background);
   Locate(row, col, 1, kCursorStartLine, kCursorStopLine);
   PrintText(prompt, Ending::kNone);
   // A text given to edit is shown from the start, with the cursor after it.

@@ -10,6 +10,7 @@
 
 #include "console/key_string.h"
 #include "console/types.h"
+#include "toolkit/color_pair.h"
 
 namespace ega {
 
@@ -52,12 +53,11 @@ struct EditResponse {
 // least 1.
 EditResponse HandleEditKey(LineEdit& edit, const KeyString& key);
 
-// Prints `prompt` at (`row`, `col`) in `foreground` on `background` and
-// edits `text` in the field right after it, with the cursor visible, until
-// Enter. There is no way to cancel. Afterwards `text` holds the line, the
-// colours are `foreground` on `background`, and the cursor is hidden at the
-// start of the field; prompt and text stay on the screen.
-void EditLine(Cp437String& text, std::string_view prompt, int row, int col, int maxLength, int foreground,
-              int background);
+// Prints `prompt` at (`row`, `col`) in `colors` and edits `text` in the
+// field right after it, with the cursor visible, until Enter. There is no
+// way to cancel. Afterwards `text` holds the line, the current colours are
+// `colors`, and the cursor is hidden at the start of the field; prompt and
+// text stay on the screen.
+void EditLine(Cp437String& text, std::string_view prompt, int row, int col, int maxLength, const ColorPair& colors);
 
 }  // namespace ega

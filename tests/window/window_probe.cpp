@@ -29,25 +29,25 @@ constexpr int kBlockAttributes[] = {2, 4, 6, 14, 15};
 
 void DrawPicture() {
   // A blue screen, so that the black letterbox bars stand out.
-  ega::SetColors(7, 1);
+  ega::SetColors(ega::Attribute{7}, ega::Attribute{1});
   ega::ClearScreen();
   for (int row = 3; row <= 7; ++row) {
     ega::Locate(row, 1);
     for (int attribute : kBlockAttributes) {
-      ega::SetColors(attribute, 1);
+      ega::SetColors(ega::Attribute{attribute}, ega::Attribute{1});
       ega::PrintText(std::string(16, '\xDB'), ega::Ending::kNone);
     }
   }
   // Text, to look at how sharp the glyphs come out.
-  ega::SetColors(15, 1);
+  ega::SetColors(ega::Attribute{15}, ega::Attribute{1});
   ega::Locate(10, 5);
   ega::PrintText("The quick brown fox jumps over the lazy dog. 0123456789 \xC9\xCD\xBB \x02 \x18\x19\x1A\x1B");
   // Row 12, columns 1 to 16: a blinking yellow block.
-  ega::SetColors(16 + 14, 1);
+  ega::SetColors(ega::Attribute{16 + 14}, ega::Attribute{1});
   ega::Locate(12, 1);
   ega::PrintText(std::string(16, '\xDB'), ega::Ending::kNone);
   // The line editor's cursor, over scan lines 10 and 11 of row 20, column 40.
-  ega::SetColors(7, 1);
+  ega::SetColors(ega::Attribute{7}, ega::Attribute{1});
   ega::Locate(20, 40, 1, 10, 11);
 }
 
@@ -65,7 +65,7 @@ void Program() {
     const ega::KeyString key = WaitForKey();
     Say(Describe(key));
     if (key == ega::KeyString::Char('p')) {
-      ega::SetPaletteEntry(2, 36);
+      ega::SetPaletteEntry(ega::Attribute{2}, ega::ColorNumber{36});
       Say("palette");
     } else if (key == ega::KeyString::Char('b')) {
       ega::Sound(50, 2);
