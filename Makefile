@@ -23,12 +23,12 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Packages that building the program (and its test programs) needs.
+# Packages that building the program and its data needs, and nothing more.
 BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
-                 libgtest-dev libgmock-dev libbenchmark-dev fonts-pc libsdl2-dev libx11-dev
-# Packages that only running the tests needs: the fuzzers' compiler, the
-# X server and key sender of the window tests, the packaging checks.
-TEST_PACKAGES = clang libclang-rt-14-dev xvfb xdotool \
+                 fonts-pc libsdl2-dev libx11-dev
+# Packages that only the tests need: their libraries, the fuzzers' compiler,
+# the X server and key sender of the window tests, the packaging checks.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
                 dpkg-dev file desktop-file-utils appstream groff-base
 PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 # Installed when possible, for the test against a real CUPS queue (which
@@ -36,12 +36,12 @@ PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 OPTIONAL_PACKAGES = cups-daemon cups-client
 
 # `make run` installs only what the program needs to be built.
-run: PACKAGES = $(BUILD_PACKAGES)
-run: OPTIONAL_PACKAGES =
+run program screenshots: PACKAGES = $(BUILD_PACKAGES)
+run program screenshots: OPTIONAL_PACKAGES =
 
-.PHONY: run test build deps clean fuzz bench sanitize install deb screenshots icons
+.PHONY: run program test build deps clean fuzz bench sanitize install deb screenshots
 
-run: build
+run: program
 	./$(BUILD)/egacolors
 
 test: build fuzz
@@ -113,11 +113,19 @@ deb: deps
 	@if command -v lintian >/dev/null; then lintian $(DEB_BUILD)/egacolors_*.deb || true; \
 	else echo "Install lintian to check the package."; fi
 
-screenshots icons: build
+screenshots: program
 	cmake --build $(BUILD) --target $@
 
+# The program alone. A build tree made here has no tests configured, so
+# that none of their libraries is needed; `make build` adds them to it.
+program: deps
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DEGACOLORS_BUILD_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target egacolors
+
+# The program and every test program.
 build: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@grep -qx 'EGACOLORS_BUILD_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  cmake -S . -B $(BUILD) -DEGACOLORS_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
