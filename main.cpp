@@ -110,7 +110,8 @@ int RunInWindow(const ega::CommandLine& line) {
       ega::SdlHost::Open({.script = std::move(*script),
                           .dump_on_exit = line.dump_on_exit,
                           .snap_on_exit = line.snap_on_exit,
-                          .printer = ega::MakePrinterPort(printer->destination, ega::StandardErrorSink())},
+                          .printer = ega::MakePrinterPort(printer->destination, ega::StandardErrorSink()),
+                          .mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable))},
                          error);
   if (host == nullptr) {
     std::fprintf(stderr, "egacolors: %s\n", error.c_str());

@@ -54,6 +54,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(SdlHostOptions options, std::string& erro
 
 SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, SdlHostOptions options)
     : display_(std::move(display)),
+      speaker_(options.mute),
       options_(std::move(options)),
       printer_(options_.printer ? std::move(options_.printer) : MakePrinterPort(std::nullopt, StandardErrorSink())),
       schedule_(display_->refresh_hz()),

@@ -32,6 +32,7 @@ struct SdlHostOptions {
   std::string snap_on_exit;
   // Where the colour list is printed; none: a printer that is not connected.
   std::unique_ptr<PrinterPort> printer;
+  bool mute = false;  // the speaker stays silent; tones take their time all the same
 };
 
 class SdlHost : public Host, private ScriptPlayer::Actions {
