@@ -126,13 +126,16 @@ uninstall:
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
 LINTIAN ?= lintian
+# dpkg-buildflags names the source folder "." in the program; the build
+# folder, where the generated sources lie, gets one name wherever it is.
+DEB_PATH_MAP = -ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb
 
 deb: deps
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None \
 	  -DCMAKE_INSTALL_PREFIX=/usr -DEGACOLORS_BUILD_TESTS=OFF -DEGACOLORS_WERROR=OFF \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
 	  $(if $(MAINTAINER),-DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)") \
-	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS) $(DEB_PATH_MAP)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
