@@ -45,6 +45,11 @@ metainfo=$usr/share/metainfo/$id.metainfo.xml
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$release" = "$version" ] || fail "the metainfo's latest release is \"$release\", the program is at $version"
 
+# Problems are reported where --help says.
+tracker=$(sed -n 's|.*<url type="bugtracker">\(.*\)</url>.*|\1|p' "$metainfo")
+"$usr/bin/egacolors" --help | tail -n 1 | grep -qF "<$tracker>" ||
+  fail "the metainfo's bug tracker $tracker is not where --help sends problems"
+
 # One date, the source's, in the manual page, the metainfo's release and
 # the changelog's entry; apart from its date the page is docs/egacolors.1.
 page=$(gzip -dc "$usr/share/man/man1/egacolors.1.gz")
