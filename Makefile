@@ -3,6 +3,7 @@
 #   make test   installs what is missing, builds, runs a short fuzz round and every test,
 #               then every test again in a sanitizer build
 # And:
+#   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
 #   make bench  builds and runs the benchmarks, the timed tour and the idle window
 #   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured);
