@@ -3,12 +3,15 @@
 #   make test   installs what is missing, builds, runs a short fuzz round and every test,
 #               then every test again in a sanitizer build
 # And:
+#   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
 #   make bench  builds and runs the benchmarks, the timed tour and the idle window
-#   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured)
+#   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured);
+#                     make install-strip the same with the program stripped
+#   make uninstall    removes exactly what make install put there
 #   make deb          builds the Debian package in $(DEB_BUILD)/, with Debian's build flags;
 #                     MAINTAINER="Name <address>" names its maintainer
-#   make screenshots  regenerates docs/screenshots/, make icons packaging/icons/
+#   make screenshots  regenerates docs/screenshots/
 #   make sanitize     builds everything under the address and undefined-behaviour
 #                     sanitizers and runs every test with it
 # Missing Debian packages are installed with apt-get when run as root;
@@ -23,25 +26,33 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Packages that building the program (and its test programs) needs.
+# Packages that building the program and its data needs, and nothing more.
 BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
-                 libgtest-dev libgmock-dev libbenchmark-dev fonts-pc libsdl2-dev libx11-dev
-# Packages that only running the tests needs: the fuzzers' compiler, the
-# X server and key sender of the window tests, the packaging checks.
-TEST_PACKAGES = clang libclang-rt-14-dev xvfb xdotool \
-                dpkg-dev file desktop-file-utils appstream groff-base
+                 fonts-pc libsdl2-dev libx11-dev
+# Packages that building the Debian package adds: dpkg-buildflags,
+# dpkg-shlibdeps and the file command that CPack runs.
+DEB_PACKAGES = dpkg-dev file
+# Packages that only the tests need: their libraries, the fuzzers' compiler,
+# the X server and key sender of the window tests, the packaging checks and
+# the shells whose completions are tried.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
+                $(DEB_PACKAGES) desktop-file-utils appstream groff-base mandoc \
+                bash-completion zsh fish
 PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client
 
-# `make run` installs only what the program needs to be built.
-run: PACKAGES = $(BUILD_PACKAGES)
-run: OPTIONAL_PACKAGES =
+# `make run` and the installations install only what the program needs
+# to be built.
+run program screenshots install install-strip: PACKAGES = $(BUILD_PACKAGES)
+run program screenshots install install-strip: OPTIONAL_PACKAGES =
+deb: PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
+deb: OPTIONAL_PACKAGES =
 
-.PHONY: run test build deps clean fuzz bench sanitize install deb screenshots icons
+.PHONY: run program test build deps clean fuzz bench sanitize install install-strip uninstall deb screenshots
 
-run: build
+run: program
 	./$(BUILD)/egacolors
 
 test: build fuzz
@@ -95,29 +106,57 @@ bench: deps
 	bench/tour.sh $(BENCH_BUILD)/egacolors
 	bench/window_idle.sh $(BENCH_BUILD)/egacolors
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The program and its data from the build tree of `make run`, into
+# $(DESTDIR)$(PREFIX). What was installed is recorded in the build tree,
+# for `make uninstall`.
+INSTALL_RECORD ?= $(BUILD)/installed-files.txt
+
+install install-strip: program
+	cmake --build $(BUILD) -j $(JOBS) --target egacolors_installable
+	DESTDIR="$(DESTDIR)" packaging/install_tree.sh install $(BUILD) "$(PREFIX)" $(INSTALL_RECORD) \
+	  $(if $(filter install-strip,$@),--strip)
+
+uninstall:
+	packaging/install_tree.sh uninstall $(INSTALL_RECORD)
 
 # The package is built the way Debian builds its own: no build type of
 # CMake's, the compiler and linker flags of dpkg-buildflags, every hardening
-# feature on, no tests.
+# feature on, no tests, and no -Werror, so that a newer compiler's new
+# warning cannot stop it. Every date in it is the last commit's, so that
+# two builds of one commit give the same package byte for byte.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
+LINTIAN ?= lintian
+# dpkg-buildflags names the source folder "." in the program; the build
+# folder, where the generated sources lie, gets one name wherever it is.
+DEB_PATH_MAP = -ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb
 
 deb: deps
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None \
-	  -DEGACOLORS_BUILD_TESTS=OFF $(if $(MAINTAINER),-DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)") \
-	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DEGACOLORS_BUILD_TESTS=OFF -DEGACOLORS_WERROR=OFF \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+	  $(if $(MAINTAINER),-DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)") \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS) $(DEB_PATH_MAP)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB
-	@if command -v lintian >/dev/null; then lintian $(DEB_BUILD)/egacolors_*.deb || true; \
+	cd $(DEB_BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+	@if [ -z "$(LINTIAN)" ]; then :; \
+	elif command -v $(firstword $(LINTIAN)) >/dev/null; then $(LINTIAN) $(DEB_BUILD)/egacolors_*.deb || true; \
 	else echo "Install lintian to check the package."; fi
 
-screenshots icons: build
+screenshots: program
 	cmake --build $(BUILD) --target $@
 
+# The program alone. A build tree made here has no tests configured, so
+# that none of their libraries is needed; `make build` adds them to it.
+program: deps
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DEGACOLORS_BUILD_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target egacolors
+
+# The program and every test program.
 build: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@grep -qx 'EGACOLORS_BUILD_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  cmake -S . -B $(BUILD) -DEGACOLORS_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:

@@ -1,6 +1,7 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -62,7 +63,8 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
   ega::HostSettings& settings = std::get<ega::HostSettings>(prepared);
   if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(settings));
   std::string error;
-  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), error);
+  const ega::WindowOptions window_options{.mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable))};
+  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), window_options, error);
   if (window == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
   return window;
 }

@@ -32,7 +32,11 @@ constexpr FlagOption kFlagOptions[] = {
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
     {"--default-palette", &CommandLine::default_palette},
+    {"--mute", &CommandLine::mute},
 };
+
+// Where the help sends its readers with a problem.
+constexpr std::string_view kProblemsUrl = "https://github.com/egacolors/egacolors/issues";
 
 // "--colors", "--colors FORMAT" or "--colors=FORMAT". The FORMAT is optional,
 // so a following word is taken only if it is not itself an option. The word
@@ -61,9 +65,18 @@ bool ParseColorsOption(int argc, const char* const* argv, int& i, CommandLine& l
 
 std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
-    if (ParseColorsOption(argc, argv, i, line)) continue;
     const std::string_view arg = argv[i];
+    // "--" ends the options; the program takes no other arguments.
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || !arg.starts_with('-') || arg == "-") {
+      return UsageError{"unexpected argument \"" + std::string(arg) + "\" (try --help)"};
+    }
+    if (ParseColorsOption(argc, argv, i, line)) continue;
     bool known = false;
     for (const FlagOption& flag : kFlagOptions) {
       if (arg == flag.name) {
@@ -96,7 +109,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
 }
 
 std::string HelpText() {
-  return "Usage: egacolors [OPTION]...\n"
+  return std::string("Usage: egacolors [OPTION]...\n"
          "  or:  egacolors --headless --script FILE [OPTION]...\n"
          "  or:  egacolors --colors [FORMAT] [--default-palette]\n"
          "Show the 64 colours of the EGA and how to use them: a colour sampler,\n"
@@ -111,6 +124,8 @@ std::string HelpText() {
          "      --no-ega             behave as on an adapter without EGA\n"
          "      --printer DEST       print the colour list to DEST: a device or file\n"
          "                             path, lp (the system spooler) or lp:QUEUE\n"
+         "      --mute               no sound from the window; tones still take their\n"
+         "                             time, so the program runs as with sound\n"
          "      --colors [FORMAT]    print the 64 colours and exit: FORMAT is table (the\n"
          "                             default), gpl, pal, hex, css or json; \"default\"\n"
          "                             gives the table of the default palette\n"
@@ -118,16 +133,27 @@ std::string HelpText() {
          "                             instead of the 64 colours, in the FORMAT given\n"
          "  -h, --help               display this help and exit\n"
          "      --version            output version information and exit\n"
+         "      --                   end of the options\n"
          "\n"
          "Without --printer, EGACOLORS_PRINTER names the printer; with neither, the\n"
          "window has none and headless runs print to a simulated one.\n"
+         "EGACOLORS_MUTE=1 silences the window as --mute does.\n"
          "\n"
          "Exit status: 0 when the program ended itself, 1 for a fatal console error or\n"
          "output that could not be written, 2 for a usage error, a bad script line or\n"
          "no display for the window, 3 when the script ran out of keys (--headless).\n"
          "\n"
          "The keys of every screen, the script language and the printer settings are\n"
-         "described in the manual: man egacolors\n";
+         "described in the manual: man egacolors\n"
+         "\n"
+         "Report problems at <") +
+         std::string(kProblemsUrl) + ">.\n";
+}
+
+bool MuteRequested(const CommandLine& line, const char* mute_environment) {
+  if (line.mute) return true;
+  const std::string_view value = mute_environment != nullptr ? mute_environment : "";
+  return !value.empty() && value != "0";
 }
 
 std::string VersionText(std::string_view version) {

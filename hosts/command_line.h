@@ -18,6 +18,7 @@ struct CommandLine {
   std::optional<std::string> colors_format;  // the FORMAT given to --colors, if any
   bool default_palette = false;  // the default palette's 16 attributes, not all 64 colours
   std::string printer;       // --printer DEST; empty: EGACOLORS_PRINTER, else the host's default
+  bool mute = false;         // --mute: the window's speaker stays silent; see MuteRequested
   bool help = false;
   bool version = false;
 };
@@ -28,6 +29,14 @@ struct UsageError {
 };
 
 std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv);
+
+// The environment variable that silences the window's speaker as --mute does.
+inline constexpr const char* kMuteEnvironmentVariable = "EGACOLORS_MUTE";
+
+// Whether the speaker stays silent: --mute, or EGACOLORS_MUTE (its value,
+// null when unset) set to anything but nothing or 0. Only the sound goes:
+// tones take their time all the same.
+bool MuteRequested(const CommandLine& line, const char* mute_environment);
 
 // The text of --help.
 std::string HelpText();

@@ -82,6 +82,66 @@ TEST(CommandLine, HelpFitsATerminalAndPointsToTheManual) {
   const std::string help = RunProgram("--help").out;
   for (const std::string& line : Lines(help)) EXPECT_LE(line.size(), 79u) << line;
   EXPECT_NE(help.find("man egacolors"), std::string::npos);
+  ASSERT_FALSE(Lines(help).empty());
+  EXPECT_TRUE(std::regex_match(Lines(help).back(), std::regex(R"(Report problems at <https://[^ >]+>\.)")))
+      << "the help does not end with where to report problems: " << Lines(help).back();
+}
+
+std::variant<CommandLine, UsageError> Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "egacolors");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+// "--" ends the options, and the program takes no other argument: a word
+// that is no option is refused as such, before or after "--".
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;  // empty: the line parses
+  };
+  const Case cases[] = {
+      {{"--"}, ""},
+      {{"--mute", "--"}, ""},
+      {{"--headless", "--script", "keys.txt", "--"}, ""},
+      {{"--script", "--", "--headless"}, ""},  // a value is taken as it stands
+      {{"--", "--help"}, "unexpected argument \"--help\" (try --help)"},
+      {{"--", "--"}, "unexpected argument \"--\" (try --help)"},
+      {{"keys.txt"}, "unexpected argument \"keys.txt\" (try --help)"},
+      {{"-"}, "unexpected argument \"-\" (try --help)"},
+      {{"--bogus"}, "unknown option \"--bogus\" (try --help)"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    const std::string where = c.args.empty() ? "" : c.args.back();
+    if (c.error.empty()) {
+      EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed)) << where << ": " << std::get<UsageError>(parsed).message;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << where;
+      EXPECT_EQ(std::get<UsageError>(parsed).message, c.error);
+    }
+  }
+  const auto after_script = Parse({"--script", "--", "--headless"});
+  EXPECT_EQ(std::get<CommandLine>(after_script).script, "--");
+  EXPECT_TRUE(std::get<CommandLine>(after_script).headless);
+}
+
+// --mute, or EGACOLORS_MUTE with any value but nothing or 0.
+TEST(CommandLine, MuteComesFromTheOptionOrTheEnvironment) {
+  struct Case {
+    bool option;
+    const char* environment;
+    bool muted;
+  };
+  const Case cases[] = {
+      {false, nullptr, false}, {false, "", false}, {false, "0", false}, {false, "1", true},
+      {false, "yes", true},    {true, nullptr, true}, {true, "0", true},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = c.option ? Parse({"--mute"}) : Parse({});
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+    EXPECT_EQ(MuteRequested(std::get<CommandLine>(parsed), c.environment), c.muted)
+        << "--mute " << c.option << ", EGACOLORS_MUTE=" << (c.environment ? c.environment : "(unset)");
+  }
 }
 
 TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {

@@ -22,19 +22,20 @@ constexpr double kLongestSleepSeconds = 0.5;
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(kTitle, error);
   if (display == nullptr) {
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<SdlHost>(new SdlHost(std::move(display), std::move(settings)));
+  return std::unique_ptr<SdlHost>(new SdlHost(std::move(display), std::move(settings), options));
 }
 
-SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings)
+SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowOptions& options)
     : CommonHost(std::move(settings), Timing::kReal, display->refresh_hz()),
       display_(std::move(display)),
+      speaker_(options.mute),
       title_(kTitle) {
   SDL_StartTextInput();
   // The program has no use for the mouse; its moves need not queue up.

@@ -19,11 +19,16 @@
 
 namespace ega {
 
+// What the window does beyond what every host does.
+struct WindowOptions {
+  bool mute = false;  // the speaker stays silent; tones take their time all the same
+};
+
 class SdlHost : public CommonHost {
  public:
   // Opens the window and the speaker. Nothing, with the reason in `error`,
   // when there is no display to open the window on.
-  static std::unique_ptr<SdlHost> Open(HostSettings settings, std::string& error);
+  static std::unique_ptr<SdlHost> Open(HostSettings settings, const WindowOptions& options, std::string& error);
   ~SdlHost() override = default;
 
  protected:
@@ -46,7 +51,7 @@ class SdlHost : public CommonHost {
     ~SdlLibrary() { SDL_Quit(); }
   };
 
-  SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings);
+  SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowOptions& options);
 
   void Handle(const SDL_Event& event, const EventTarget& target);
   void HandleKeyDown(const SDL_KeyboardEvent& event, const EventTarget& target);

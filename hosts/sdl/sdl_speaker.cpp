@@ -12,7 +12,8 @@ constexpr std::int16_t kAmplitude = 8192;
 
 }  // namespace
 
-SdlSpeaker::SdlSpeaker() {
+SdlSpeaker::SdlSpeaker(bool muted) {
+  if (muted) return;
   // The sound libraries report a missing device on standard error.
   const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;

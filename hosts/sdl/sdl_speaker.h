@@ -1,7 +1,7 @@
 // The PC speaker on the host's sound device: tones play in the background,
-// one right after the other, on SDL's audio thread. Without a sound device
-// the speaker is silent; the program's timing does not depend on it, since
-// the console keeps the tone schedule on the host's clock.
+// one right after the other, on SDL's audio thread. Without a sound device,
+// or muted, the speaker is silent; the program's timing does not depend on
+// it, since the console keeps the tone schedule on the host's clock.
 #pragma once
 
 #include <SDL.h>
@@ -17,7 +17,8 @@ namespace ega {
 class SdlSpeaker {
  public:
   // Opens the default sound device, or stays silent when there is none.
-  SdlSpeaker();
+  // A muted speaker opens no device at all.
+  explicit SdlSpeaker(bool muted = false);
   ~SdlSpeaker();
   SdlSpeaker(const SdlSpeaker&) = delete;
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;

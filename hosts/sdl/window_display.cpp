@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "hosts/sdl/window_icon.h"
+
 namespace ega {
 namespace {
 
@@ -73,6 +75,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, std
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  // After the renderer, which may have made the window anew.
+  SetWindowIcon(window);
   return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, renderer));
 }
 

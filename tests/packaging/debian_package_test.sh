@@ -25,7 +25,8 @@ echo "$depends" | grep -q fonts && fail "Depends names a font package: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = egacolors ] || fail "the package is not called egacolors"
 
 contents=$(dpkg-deb -c "$deb")
-for path in usr/bin/egacolors usr/share/applications/egacolors.desktop usr/share/man/man1/egacolors.1.gz; do
+for path in usr/bin/egacolors usr/share/applications/io.github.egacolors.egacolors.desktop \
+    usr/share/man/man1/egacolors.1.gz usr/share/zsh/vendor-completions/_egacolors; do
   echo "$contents" | grep -q " \./$path\$" || fail "no /$path in $deb"
 done
 dpkg-deb -x "$deb" "$work/root"

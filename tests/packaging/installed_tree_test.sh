@@ -1,6 +1,7 @@
 #!/bin/sh
-# `cmake --install` into a scratch prefix: exactly the files a desktop
-# system expects, each valid, and one version in all of them.
+# `cmake --install` into a scratch root, with the prefix a package has:
+# exactly the files a desktop system expects, each valid, with one version
+# and one date in all of them.
 #   installed_tree_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$1
@@ -9,52 +10,73 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "$*"; exit 1; }
 
-cmake --install "$build" --prefix "$root/usr" >/dev/null
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+usr=$root/usr
+id=io.github.egacolors.egacolors
+sizes="16 22 24 32 48 64 128 256"
 
-expected="bin/egacolors
-share/applications/egacolors.desktop
-share/doc/egacolors/changelog.gz
-share/doc/egacolors/copyright
-share/icons/hicolor/128x128/apps/egacolors.png
-share/icons/hicolor/256x256/apps/egacolors.png
-share/icons/hicolor/48x48/apps/egacolors.png
-share/icons/hicolor/64x64/apps/egacolors.png
-share/man/man1/egacolors.1.gz
-share/metainfo/egacolors.metainfo.xml"
-installed=$(cd "$root/usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+expected=$( (
+  printf '%s\n' bin/egacolors share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/doc/egacolors/changelog.gz share/doc/egacolors/copyright share/man/man1/egacolors.1.gz \
+    share/icons/hicolor/scalable/apps/$id.svg share/bash-completion/completions/egacolors \
+    share/fish/vendor_completions.d/egacolors.fish share/zsh/vendor-completions/_egacolors
+  for size in $sizes; do echo "share/icons/hicolor/${size}x$size/apps/$id.png"; done
+) | LC_ALL=C sort)
+installed=$(cd "$usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files differ from the expected ones:
 $installed"
 
-# Each icon is a PNG of its directory's size.
-for size in 48 64 128 256; do
-  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/egacolors.png"
+# Each icon is a PNG of its folder's size; the scalable one is an SVG.
+for size in $sizes; do
+  icon="$usr/share/icons/hicolor/${size}x$size/apps/$id.png"
   [ "$(od -An -c -j1 -N3 "$icon" | tr -d ' ')" = PNG ] || fail "$icon is not a PNG"
-  [ "$(od -An -tu4 --endian=big -j16 -N8 "$icon" | tr -s ' ')" = " $size $size" ] || fail "$icon is not ${size}x${size}"
+  [ "$(od -An -tu4 --endian=big -j16 -N8 "$icon" | tr -s ' ')" = " $size $size" ] || fail "$icon is not ${size}x$size"
 done
-
-gzip -dc "$root/usr/share/man/man1/egacolors.1.gz" | cmp -s - "$source/docs/egacolors.1" ||
-  fail "the installed manual page is not docs/egacolors.1"
+grep -q '<svg xmlns="http://www.w3.org/2000/svg"[^>]* viewBox="0 0 16 16"' "$usr/share/icons/hicolor/scalable/apps/$id.svg" ||
+  fail "the scalable icon is no SVG of the 16-pixel drawing"
 
 # The installed program runs, and the changelog and the metainfo name its version.
-version=$("$root/usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
+version=$("$usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
 [ -n "$version" ] || fail "egacolors --version names no version"
-changelog=$(gzip -dc "$root/usr/share/doc/egacolors/changelog.gz" | sed -n '1s/^egacolors (\([^)]*\)).*/\1/p')
-[ "$changelog" = "$version" ] || fail "the changelog is at \"$changelog\", the program at $version"
-release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/egacolors.metainfo.xml" | head -n 1)
+changelog=$(gzip -dc "$usr/share/doc/egacolors/changelog.gz")
+[ "$(printf "%s\n" "$changelog" | sed -n '1s/^egacolors (\([^)]*\)).*/\1/p')" = "$version" ] ||
+  fail "the changelog's latest entry is not for $version"
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$release" = "$version" ] || fail "the metainfo's latest release is \"$release\", the program is at $version"
+
+# Problems are reported where --help says.
+tracker=$(sed -n 's|.*<url type="bugtracker">\(.*\)</url>.*|\1|p' "$metainfo")
+"$usr/bin/egacolors" --help | tail -n 1 | grep -qF "<$tracker>" ||
+  fail "the metainfo's bug tracker $tracker is not where --help sends problems"
+
+# One date, the source's, in the manual page, the metainfo's release and
+# the changelog's entry; apart from its date the page is docs/egacolors.1.
+page=$(gzip -dc "$usr/share/man/man1/egacolors.1.gz")
+date=$(printf "%s\n" "$page" | sed -n '1s/^\.TH EGACOLORS 1 "\([0-9-]*\)".*/\1/p')
+[ -n "$date" ] || fail "the manual page's .TH line carries no YYYY-MM-DD date: $(printf "%s\n" "$page" | head -n 1)"
+[ "$(printf "%s\n" "$page" | sed 1d)" = "$(sed 1d "$source/docs/egacolors.1")" ] ||
+  fail "the installed manual page is not docs/egacolors.1"
+# The source's date is the last commit's, unless the builder set another.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
+  [ "$(date -u -d "@$commit" +%F)" = "$date" ] || fail "the manual page is dated $date, the last commit $(date -u -d "@$commit" +%F)"
+fi
+release_date=$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+[ "$release_date" = "$date" ] || fail "the metainfo's release is dated $release_date, the manual page $date"
+entry_date=$(printf "%s\n" "$changelog" | sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -n 1)
+[ "$(date -u -d "$entry_date" +%F)" = "$date" ] || fail "the changelog's entry is dated $entry_date, the manual page $date"
 
 skipped=""
 if command -v desktop-file-validate >/dev/null; then
-  report=$(desktop-file-validate "$root/usr/share/applications/egacolors.desktop" 2>&1) || fail "$report"
+  report=$(desktop-file-validate "$usr/share/applications/$id.desktop" 2>&1) || fail "$report"
   [ -z "$report" ] || fail "$report"
 else
   skipped="$skipped desktop-file-validate (desktop-file-utils)"
 fi
 if command -v appstreamcli >/dev/null; then
-  # The component is named egacolors, like the program and its desktop
-  # file: the project has no domain name to build a reverse-DNS name from.
-  appstreamcli validate-tree --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$root/usr" ||
-    fail "appstreamcli validate-tree failed"
+  appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate failed"
+  # The tree: the metainfo with the desktop entry and the icon it names.
+  appstreamcli validate-tree --no-net --pedantic "$usr" || fail "appstreamcli validate-tree failed"
 else
   skipped="$skipped appstreamcli (appstream)"
 fi

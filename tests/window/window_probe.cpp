@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(settings), error);
+  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(settings), {}, error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

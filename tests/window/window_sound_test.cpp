@@ -1,5 +1,6 @@
 // The speaker for real: SDL's disk audio driver writes every sample the
 // window host plays to a file, which is taken apart into tones here.
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -170,6 +171,44 @@ TEST_F(WindowSoundTest, RefusedKeySoundsTheErrorBeep) {
   const std::vector<HeardTone> tones = HearTones(ReadSamples(Audio()));
   ASSERT_EQ(tones.size(), 1u);
   ExpectTone(tones[0], 50, 2);
+}
+
+// Muted, by the option or the environment, the speaker opens no sound
+// device: nothing reaches the disk driver's file. The program goes on as
+// with sound: the refused key's beep is in the dump's tones.
+TEST_F(WindowSoundTest, MutedTheSpeakerOpensNoDeviceAndTheBeepIsStillPlayed) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    EnvChanges env;
+  };
+  const Case cases[] = {
+      {"--mute", {"--mute"}, {}},
+      {"EGACOLORS_MUTE=1", {}, {{"EGACOLORS_MUTE", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Audio());
+    std::vector<std::string> argv = {EGACOLORS_BINARY, "--dump-on-exit", dir_.File("dump.json")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    EnvChanges env = Env();
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    child_ = std::make_unique<ChildProcess>(argv, env, Out(), dir_.File("stderr.txt"));
+    std::optional<XWindow> window = FindWindow(x_, *child_, kTimeoutSeconds);
+    ASSERT_TRUE(window.has_value()) << DescribeFailedStart(*child_, dir_.File("stderr.txt"));
+    window_ = *window;
+    ASSERT_TRUE(x_.Key({"space"}));  // ends the title screen
+    ASSERT_TRUE(x_.Key({"x"}));      // refused in the menu: the error beep
+    ASSERT_TRUE(x_.Key({"Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return WindowTitle(x_, window_.id).find("ended") != std::string::npos; }, kTimeoutSeconds));
+    ASSERT_TRUE(x_.Key({"space"}));
+    ASSERT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
+    EXPECT_FALSE(std::filesystem::exists(Audio())) << "a muted speaker opened the sound device";
+    std::ifstream dump(dir_.File("dump.json"));
+    std::string text{std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(text.find("\"tones\":[[50,2.0]]"), std::string::npos) << "not just the error beep in the dump's tones";
+  }
 }
 
 }  // namespace
