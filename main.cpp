@@ -15,6 +15,7 @@
 #include "hosts/headless/script.h"
 #include "hosts/printer/printer_destination.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/write_signals.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
@@ -127,6 +128,7 @@ int RunInWindow(const ega::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ega::IgnoreFileSizeLimitSignal();
   const auto parsed = ega::ParseCommandLine(argc, argv);
   if (const auto* error = std::get_if<ega::UsageError>(&parsed)) {
     std::fprintf(stderr, "egacolors: %s\n", error->message.c_str());

@@ -311,6 +311,25 @@ TEST(SpoolerPort, AnLpThatStopsReadingMidJobIsNotReadyAndTheNextTryStartsAJob) {
   EXPECT_EQ(lp.Jobs(), (std::multiset<std::string>{"xxx", "y"}));
 }
 
+TEST(SpoolerPort, LpStartsWithTheOrdinarySignalsWhateverTheProgramIgnores) {
+  StubSpooler lp(R"(/bin/grep -E '^Sig(Ign|Blk):' /proc/$$/status > "$JOBS/job.$$"; /bin/cat > /dev/null)");
+  struct sigaction pipe_before {}, size_before {}, ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &pipe_before);
+  sigaction(SIGXFSZ, &ignore, &size_before);
+  SpoolerPort port("", QuickSpooler());
+  EXPECT_EQ(Send(port, "x"), Status::kReady);
+  port.Close();
+  sigaction(SIGPIPE, &pipe_before, nullptr);
+  sigaction(SIGXFSZ, &size_before, nullptr);
+  ASSERT_EQ(lp.Jobs().size(), 1u);
+  std::istringstream masks(*lp.Jobs().begin());
+  for (std::string name, hex; masks >> name >> hex;) {
+    const unsigned long long bits = std::stoull(hex, nullptr, 16);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(bits >> (signal - 1) & 1, 0u) << name << " " << signal;
+  }
+}
+
 TEST(SpoolerPort, QueueNamesHoldOnlyWhatAQueueNameMay) {
   for (const std::string& good : std::vector<std::string>{"office", "Office_2", "laser-3.floor@west", std::string(127, 'q')}) {
     EXPECT_TRUE(SpoolerPort::IsValidQueueName(good)) << good;
@@ -453,6 +472,28 @@ TEST(PrinterOption, APrinterWithoutPaperShowsTheRecoveryAndEscGoesOn) {
   EXPECT_EQ(std::count(dump["tones"].begin(), dump["tones"].end(), alarm), 1);
   EXPECT_EQ(dump["trap"]["target"], "printer");
   EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: /dev/full: No space left on device\n");
+}
+
+// The limit binds every file of the run, so the printer file starts close
+// to it and the dump still fits.
+TEST(PrinterOption, AFileAtTheFileSizeLimitIsAPrinterFailureWithNothingLostOfWhatWasWritten) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(dir, kPrintTheList, "--printer '" + (dir / "whole.txt").string() + "'"), 0);
+  const std::string list = ReadFile(dir / "whole.txt");
+  constexpr std::size_t kLimitBytes = 200 * 512;  // ulimit -f counts 512-byte blocks
+  constexpr std::size_t kRoomBytes = 1000;
+  const std::string earlier(kLimitBytes - kRoomBytes, 'e');
+  WriteFile(dir / "out.txt", earlier);
+  // The dump is taken while the recovery waits for its key.
+  const int status = RunProgram(dir, "key x\nkey F3\nkey Space\ndump " + (dir / "dump.json").string() + "\nkey Esc\nkey Esc\n",
+                                "--printer '" + (dir / "out.txt").string() + "'", "ulimit -f 200;");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: " + (dir / "out.txt").string() + ": File too large\n");
+  EXPECT_EQ(ReadFile(dir / "out.txt"), earlier + list.substr(0, kRoomBytes));
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir / "dump.json"));
+  EXPECT_EQ(std::count(dump["tones"].begin(), dump["tones"].end(), nlohmann::json::parse("[500, 5.0]")), 1);
+  EXPECT_EQ(dump["trap"]["target"], "printer");
+  EXPECT_EQ(dump["trap"]["error"], 57);
 }
 
 TEST(PrinterOption, ABadDestinationInTheEnvironmentIsAUsageError) {

@@ -24,14 +24,15 @@ struct SpawnSetup {
     posix_spawn_file_actions_adddup2(&actions, input_read_end, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_init(&attributes);
-    // The child gets an empty signal mask and the ordinary SIGPIPE, whatever
-    // this process does with them.
+    // The child gets an empty signal mask and the ordinary SIGPIPE and
+    // SIGXFSZ, whatever this process does with them.
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }
