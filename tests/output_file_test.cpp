@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,10 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -101,13 +100,19 @@ TEST(OutputFile, DeviceNodesAreWrittenInPlaceAndReportTheirErrors) {
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"full", "null", "link-to-null"}));
 }
 
+// The reader is there first; the bytes fit in the pipe, so they wait in it.
 TEST(OutputFile, AFifoGivesItsReaderEveryByteAndStaysAFifo) {
   TempDir dir;
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::future<std::string> read = std::async(std::launch::async, [&] { return ReadFile(fifo); });
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   EXPECT_EQ(WriteOutputFile(fifo, kBytes), "");
-  EXPECT_EQ(read.get(), kBytes);
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_EQ(got, kBytes);
   EXPECT_TRUE(S_ISFIFO(Lstat(fifo).st_mode));
   EXPECT_EQ(dir.Names(), std::set<std::string>{"fifo"});
 }
@@ -120,12 +125,14 @@ TEST(OutputFile, ATerminalIsWrittenInPlace) {
   const std::string terminal = ptsname(master);
   const std::string text = "a dump on a terminal";
   EXPECT_EQ(WriteOutputFile(terminal, text), "");
-  std::string got(text.size(), '\0');
-  std::size_t have = 0;
-  while (have < text.size()) {
-    const ssize_t n = read(master, got.data() + have, got.size() - have);
-    ASSERT_GT(n, 0);
-    have += static_cast<std::size_t>(n);
+  std::string got;
+  pollfd ready{master, POLLIN, 0};
+  // The terminal hands the bytes on a moment later; the bound guards against a hang.
+  while (got.size() < text.size() && poll(&ready, 1, 5000) == 1) {
+    char buffer[256];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
   }
   EXPECT_EQ(got, text);
   EXPECT_TRUE(S_ISCHR(Lstat(terminal).st_mode));
