@@ -409,7 +409,9 @@ TEST(SpoolerPort, AnLpThatNeverEndsIsStoppedAtTheEndWithWhatItStarted) {
 }
 
 TEST(SpoolerPort, LpStartsWithTheOrdinarySignalsWhateverTheProgramIgnores) {
-  StubSpooler lp(R"(/bin/grep -E '^Sig(Ign|Blk):' /proc/$$/status > "$JOBS/job.$$"; /bin/cat > /dev/null)");
+  // The shell blocks signals for a moment while it starts a command, so lp
+  // itself is the one that looks.
+  StubSpooler lp(R"(/bin/cat > /dev/null; exec /bin/grep -E '^Sig(Ign|Blk):' /proc/self/status > "$JOBS/job.$$")");
   struct sigaction pipe_before {}, size_before {}, ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &pipe_before);
