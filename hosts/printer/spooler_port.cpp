@@ -45,10 +45,11 @@ std::size_t UnreadBytes(int fd) {
 std::string Bytes(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 // What of a job lp lost, from how it ended: the bytes it left unread, or all
-// of them when it did not end well. Nothing when it took the job whole.
+// of them when it did not end well. Nothing when it took the job whole or
+// was handed nothing.
 std::optional<std::string> Loss(std::size_t bytes, std::size_t unread, int wait_status) {
   const bool ended_well = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
-  if (ended_well && unread == 0) return std::nullopt;
+  if (bytes == 0 || (ended_well && unread == 0)) return std::nullopt;
   const std::string how = "it " + DescribeWaitStatus(wait_status) + "; ";
   const char* verb = (ended_well ? unread : bytes) == 1 ? " was lost" : " were lost";
   if (ended_well) return how + std::to_string(unread) + " of the job's " + Bytes(bytes) + verb;
