@@ -15,6 +15,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/run_setup.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/write_signals.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
@@ -95,6 +96,9 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A printer file that reaches the file size limit is a printer failure,
+  // not the end of the program.
+  ega::IgnoreFileSizeLimitSignal();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

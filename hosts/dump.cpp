@@ -1,12 +1,8 @@
 #include "hosts/dump.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-
 #include "console/console_state.h"
 #include "console/cp437.h"
+#include "hosts/output_file.h"
 
 namespace ega {
 namespace {
@@ -90,23 +86,7 @@ json DumpConsole(const Console& console, const HostRecord& record) {
 }
 
 std::string WriteDump(const Console& console, const HostRecord& record, const std::string& path) {
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) out << DumpConsole(console, record).dump(1) << '\n';
-    out.close();
-    if (!out) {
-      const int saved_errno = errno;
-      std::remove(tmp.c_str());
-      return "cannot write " + path + ": " + std::strerror(saved_errno != 0 ? saved_errno : EIO);
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int saved_errno = errno;
-    std::remove(tmp.c_str());
-    return "cannot write " + path + ": " + std::strerror(saved_errno);
-  }
-  return {};
+  return WriteOutputFile(path, DumpConsole(console, record).dump(1) + '\n');
 }
 
 }  // namespace ega

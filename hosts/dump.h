@@ -21,8 +21,8 @@ struct HostRecord {
 
 nlohmann::json DumpConsole(const Console& console, const HostRecord& record);
 
-// Writes the dump to `path` by way of a temporary file. Returns an error
-// message, or an empty string on success.
+// Writes the dump to `path` as output files are written (see
+// output_file.h). Returns an error message, or an empty string on success.
 std::string WriteDump(const Console& console, const HostRecord& record, const std::string& path);
 
 }  // namespace ega

@@ -3,23 +3,30 @@
 #include <png.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_state.h"
+#include "hosts/output_file.h"
 
 namespace ega {
 namespace {
 
-// Writes a PNG described by `setup` with `rows` into `path` by way of a
-// temporary file.
+// Collects what libpng writes.
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// A PNG described by `setup` with `rows`, encoded in memory; nothing when
+// libpng fails (it can only run out of memory here).
 template <class Setup>
-std::string WritePng(const std::string& path, Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
-  const std::string tmp = path + ".part";
-  std::FILE* file = std::fopen(tmp.c_str(), "wb");
-  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+std::optional<std::string> EncodePng(Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
+  std::string encoded;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png != nullptr && info != nullptr;
@@ -28,7 +35,7 @@ std::string WritePng(const std::string& path, Setup&& setup, const std::vector<c
     if (setjmp(png_jmpbuf(png)) != 0) {
       ok = false;
     } else {
-      png_init_io(png, file);
+      png_set_write_fn(png, &encoded, &AppendToString, &NoFlush);
       setup(png, info);
       png_write_info(png, info);
       png_write_image(png, const_cast<png_bytepp>(rows.data()));
@@ -36,14 +43,15 @@ std::string WritePng(const std::string& path, Setup&& setup, const std::vector<c
     }
   }
   png_destroy_write_struct(&png, &info);
-  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-  const int saved_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!ok || !flushed || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return "cannot write " + path + ": " + std::strerror(saved_errno != 0 ? saved_errno : EIO);
-  }
-  return {};
+  if (!ok) return std::nullopt;
+  return encoded;
+}
+
+template <class Setup>
+std::string WritePng(const std::string& path, Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
+  const std::optional<std::string> encoded = EncodePng(std::forward<Setup>(setup), rows);
+  if (!encoded) return "cannot write " + path + ": " + std::strerror(ENOMEM);
+  return WriteOutputFile(path, *encoded);
 }
 
 }  // namespace

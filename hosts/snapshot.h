@@ -1,6 +1,7 @@
-// Pictures and state of the console written to files: the indexed-colour
-// PNG snapshot and the JSON dump. Both are written beside their target and
-// renamed into place, so a failure never leaves a partial file.
+// Pictures of the console written to files: the indexed-colour PNG
+// snapshot, and RGB pictures for screenshots. They are written as
+// output files are (see output_file.h): a device or pipe in place, a file
+// replaced whole or not at all.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -311,6 +312,123 @@ TEST(SpoolerPort, AnLpThatStopsReadingMidJobIsNotReadyAndTheNextTryStartsAJob) {
   EXPECT_EQ(lp.Jobs(), (std::multiset<std::string>{"xxx", "y"}));
 }
 
+// Whether a process has ended: no such process, or a zombie not reaped yet.
+bool HasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && line.compare(name_end + 1, 3, " Z ") == 0;
+}
+
+// A process sent SIGKILL ends a moment later; the bound guards against a hang.
+bool EndsSoon(pid_t pid) {
+  for (int tries = 0; tries < 500 && !HasEnded(pid); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return HasEnded(pid);
+}
+
+std::vector<pid_t> RecordedPids(const StubSpooler& lp) {
+  std::vector<pid_t> pids;
+  std::istringstream text(ReadFile(lp.dir().path() / "pids"));
+  for (pid_t pid; text >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+const std::string kTheList(2288, 'L');  // as long as the colour list
+
+// Each stub reads 100 bytes and waits for the test to let it end, so that
+// the whole job is handed over first.
+TEST(SpoolerPort, AJobLpDidNotTakeWholeIsReportedWithTheBytesLost) {
+  const std::string kReadAHundredAndWait =
+      R"(/usr/bin/head -c 100 > "$JOBS/job.$$"; while [ ! -e "$JOBS/go" ]; do /bin/sleep 0.01; done; )";
+  struct Case {
+    std::string end;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"exit 0", "lp did not print the whole job (it exited with status 0; 2188 of the job's 2288 bytes were lost)"},
+      {"exit 1", "lp did not print the job (it exited with status 1; the job's 2288 bytes were lost)"},
+      {"kill -9 $$", "lp did not print the job (it was ended by signal 9; the job's 2288 bytes were lost)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    StubSpooler lp(kReadAHundredAndWait + c.end);
+    Problems problems;
+    SpoolerPort port("", QuickSpooler(problems.Sink()));
+    EXPECT_EQ(Send(port, kTheList), Status::kReady);
+    WriteFile(lp.dir().path() / "go", "");
+    port.Close();
+    EXPECT_EQ(problems.lines, std::vector<std::string>{c.problem});
+    EXPECT_EQ(lp.Jobs(), std::multiset<std::string>{std::string(100, 'L')});
+  }
+}
+
+// lp ends after 100 bytes while the bytes keep coming: the statement that
+// prints fails, and a retry starts a new job.
+TEST(SpoolerPort, AnLpThatEndsDuringTheJobFailsTheStatementAndTheRetryStartsAJob) {
+  for (const std::string status_text : {"0", "1"}) {
+    SCOPED_TRACE(status_text);
+    StubSpooler lp(R"(/usr/bin/head -c 100 > "$JOBS/job.$$"; exit )" + status_text);
+    Problems problems;
+    SpoolerPort port("", QuickSpooler(problems.Sink()));
+    std::size_t sent = 0;
+    Status status = Status::kReady;
+    // Until the port sees that lp ended; the bound only guards against a hang.
+    for (; sent < 5000 && (status = port.Write('L')) == Status::kReady; ++sent) {
+      if (sent >= 100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(status, Status::kNotReady);
+    const std::string lost = status_text == "0" ? std::to_string(sent - 100) + " of the job's " + std::to_string(sent) +
+                                                   (sent - 100 == 1 ? " bytes was lost" : " bytes were lost")
+                                             : "the job's " + std::to_string(sent) + " bytes were lost";
+    EXPECT_EQ(problems.lines, std::vector<std::string>{"lp ended in the middle of the print job (it exited with status " +
+                                                       status_text + "; " + lost + ")"});
+    EXPECT_EQ(Send(port, "retried"), Status::kReady);
+    port.Close();
+    EXPECT_EQ(lp.Jobs(), (std::multiset<std::string>{std::string(100, 'L'), "retried"}));
+  }
+}
+
+// A stub that takes the job, ignores SIGTERM and leaves a child of its own
+// that ignores it too.
+TEST(SpoolerPort, AnLpThatNeverEndsIsStoppedAtTheEndWithWhatItStarted) {
+  StubSpooler lp(R"(trap '' TERM; /bin/cat > "$JOBS/job.$$"; /bin/sleep 300 & echo $$ $! > "$JOBS/pids"; wait)");
+  Problems problems;
+  {
+    SpoolerPort port("", QuickSpooler(problems.Sink()));
+    EXPECT_EQ(Send(port, kTheList), Status::kReady);
+    port.Close();
+    EXPECT_EQ(problems.lines, std::vector<std::string>{
+                                  "lp did not finish the print job in time and was stopped; the job may be incomplete"});
+  }
+  EXPECT_EQ(problems.lines.size(), 1u);  // nothing left for the destructor
+  const std::vector<pid_t> pids = RecordedPids(lp);
+  ASSERT_EQ(pids.size(), 2u);
+  for (pid_t pid : pids) EXPECT_TRUE(EndsSoon(pid)) << pid;
+  EXPECT_EQ(lp.Jobs(), std::multiset<std::string>{kTheList});
+}
+
+TEST(SpoolerPort, LpStartsWithTheOrdinarySignalsWhateverTheProgramIgnores) {
+  // The shell blocks signals for a moment while it starts a command, so lp
+  // itself is the one that looks.
+  StubSpooler lp(R"(/bin/cat > /dev/null; exec /bin/grep -E '^Sig(Ign|Blk):' /proc/self/status > "$JOBS/job.$$")");
+  struct sigaction pipe_before {}, size_before {}, ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &pipe_before);
+  sigaction(SIGXFSZ, &ignore, &size_before);
+  SpoolerPort port("", QuickSpooler());
+  EXPECT_EQ(Send(port, "x"), Status::kReady);
+  port.Close();
+  sigaction(SIGPIPE, &pipe_before, nullptr);
+  sigaction(SIGXFSZ, &size_before, nullptr);
+  ASSERT_EQ(lp.Jobs().size(), 1u);
+  std::istringstream masks(*lp.Jobs().begin());
+  for (std::string name, hex; masks >> name >> hex;) {
+    const unsigned long long bits = std::stoull(hex, nullptr, 16);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(bits >> (signal - 1) & 1, 0u) << name << " " << signal;
+  }
+}
+
 TEST(SpoolerPort, QueueNamesHoldOnlyWhatAQueueNameMay) {
   for (const std::string& good : std::vector<std::string>{"office", "Office_2", "laser-3.floor@west", std::string(127, 'q')}) {
     EXPECT_TRUE(SpoolerPort::IsValidQueueName(good)) << good;
@@ -453,6 +571,53 @@ TEST(PrinterOption, APrinterWithoutPaperShowsTheRecoveryAndEscGoesOn) {
   EXPECT_EQ(std::count(dump["tones"].begin(), dump["tones"].end(), alarm), 1);
   EXPECT_EQ(dump["trap"]["target"], "printer");
   EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: /dev/full: No space left on device\n");
+}
+
+// The limit binds every file of the run, so the printer file starts close
+// to it and the dump still fits.
+TEST(PrinterOption, AFileAtTheFileSizeLimitIsAPrinterFailureWithNothingLostOfWhatWasWritten) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(dir, kPrintTheList, "--printer '" + (dir / "whole.txt").string() + "'"), 0);
+  const std::string list = ReadFile(dir / "whole.txt");
+  constexpr std::size_t kLimitBytes = 200 * 512;  // ulimit -f counts 512-byte blocks
+  constexpr std::size_t kRoomBytes = 1000;
+  const std::string earlier(kLimitBytes - kRoomBytes, 'e');
+  WriteFile(dir / "out.txt", earlier);
+  // The dump is taken while the recovery waits for its key.
+  const int status = RunProgram(dir, "key x\nkey F3\nkey Space\ndump " + (dir / "dump.json").string() + "\nkey Esc\nkey Esc\n",
+                                "--printer '" + (dir / "out.txt").string() + "'", "ulimit -f 200;");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: " + (dir / "out.txt").string() + ": File too large\n");
+  EXPECT_EQ(ReadFile(dir / "out.txt"), earlier + list.substr(0, kRoomBytes));
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir / "dump.json"));
+  EXPECT_EQ(std::count(dump["tones"].begin(), dump["tones"].end(), nlohmann::json::parse("[500, 5.0]")), 1);
+  EXPECT_EQ(dump["trap"]["target"], "printer");
+  EXPECT_EQ(dump["trap"]["error"], 57);
+}
+
+TEST(PrinterOption, ASpoolerThatHangsAtTheEndIsStoppedWithOneLine) {
+  StubSpooler lp(R"(/bin/cat > "$JOBS/job.$$"; echo $$ > "$JOBS/pids"; exec /bin/sleep 300)");
+  const TempDir& dir = lp.dir();
+  EXPECT_EQ(RunProgram(dir, kPrintTheList, "--printer lp"), 0);
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"),
+            "egacolors: printer: lp did not finish the print job in time and was stopped; the job may be incomplete\n");
+  const std::vector<pid_t> pids = RecordedPids(lp);
+  ASSERT_EQ(pids.size(), 1u);
+  EXPECT_TRUE(EndsSoon(pids.front()));
+  ASSERT_EQ(lp.Jobs().size(), 1u);
+  EXPECT_EQ(lp.Jobs().begin()->size(), 2288u);
+}
+
+// Whether lp's end is found while the list prints (the recovery shows, ESC
+// leaves it) or after, one line says what was lost.
+TEST(PrinterOption, ASpoolerThatTakesPartOfTheListSaysHowMuchWasLost) {
+  StubSpooler lp(R"(/usr/bin/head -c 100 > "$JOBS/job.$$")");
+  const TempDir& dir = lp.dir();
+  EXPECT_EQ(RunProgram(dir, kPrintTheList + "key Esc\n", "--printer lp"), 0);
+  const std::string errors = ReadFile(dir / "stderr.txt");
+  EXPECT_TRUE(errors.starts_with("egacolors: printer: lp ")) << errors;
+  EXPECT_TRUE(errors.ends_with(" bytes were lost)\n")) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 TEST(PrinterOption, ABadDestinationInTheEnvironmentIsAUsageError) {

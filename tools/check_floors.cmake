@@ -7,8 +7,8 @@
 #   toolkit/         console/ toolkit/
 #   app/             console/ toolkit/ app/
 #   hosts/script/    console/ hosts/script/
-#   hosts/printer/   console/ hosts/printer/
-#   hosts/*.h|cpp    console/ hosts/ hosts/script/ hosts/printer/
+#   hosts/*.h|cpp,   console/ hosts/ hosts/script/ hosts/printer/
+#   hosts/printer/
 #   hosts/<host>/    what hosts/*.h may include, and hosts/<host>/
 #
 # SDL's headers belong to hosts/sdl/ and emscripten's to hosts/web/ alone.
@@ -24,7 +24,7 @@ set(allowed_console "console/")
 set(allowed_toolkit "console/" "toolkit/")
 set(allowed_app "console/" "toolkit/" "app/")
 set(allowed_hosts/script "console/" "hosts/script/")
-set(allowed_hosts/printer "console/" "hosts/printer/")
+set(allowed_hosts/printer ${shared_hosts})
 set(allowed_hosts ${shared_hosts})
 foreach(host headless sdl web)
   set(allowed_hosts/${host} ${shared_hosts} "hosts/${host}/")

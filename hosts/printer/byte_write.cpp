@@ -1,49 +1,14 @@
 #include "hosts/printer/byte_write.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <ctime>
-#include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+
+#include "hosts/write_signals.h"
+
 namespace ega {
-namespace {
-
-// Keeps SIGPIPE blocked in this thread for its lifetime and swallows the
-// one a write to a vanished reader raises, so that the write fails with
-// EPIPE instead of ending the process. The signal's disposition is left
-// alone, so that children started later get the ordinary one.
-class SigpipeBlock {
- public:
-  SigpipeBlock() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeBlock() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SigpipeBlock(const SigpipeBlock&) = delete;
-  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-
-  // After EPIPE: takes the SIGPIPE that write raised, unless one was already
-  // pending before (that one is not ours to take).
-  void DiscardRaised() {
-    if (was_pending_) return;
-    const timespec no_wait{};
-    while (sigtimedwait(&pipe_, nullptr, &no_wait) < 0 && errno == EINTR) {
-    }
-  }
-
- private:
-  sigset_t pipe_;
-  sigset_t previous_;
-  bool was_pending_ = false;
-};
-
-}  // namespace
 
 void PauseBriefly() {
   const timespec pause{0, 10'000'000};

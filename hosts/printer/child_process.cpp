@@ -24,16 +24,18 @@ struct SpawnSetup {
     posix_spawn_file_actions_adddup2(&actions, input_read_end, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_init(&attributes);
-    // The child gets an empty signal mask and the ordinary SIGPIPE, whatever
-    // this process does with them.
+    // The child gets an empty signal mask and the ordinary SIGPIPE and
+    // SIGXFSZ, whatever this process does with them.
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~SpawnSetup() {
     posix_spawn_file_actions_destroy(&actions);
@@ -43,9 +45,22 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// Whether `pid` has ended, leaving it to be reaped.
+bool HasEnded(pid_t pid) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+  return info.si_pid == pid;
+}
+
+// The child and what is left of its process group.
+void SignalWithGroup(pid_t pid, int signal) {
+  kill(-pid, signal);
+  kill(pid, signal);
+}
+
 }  // namespace
 
-SpawnResult SpawnWithInput(const std::vector<std::string>& argv) {
+SpawnResult SpawnWithInput(const std::vector<std::string>& argv, InputReader reader) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return {errno, {}};
   std::vector<char*> args;
@@ -57,14 +72,18 @@ SpawnResult SpawnWithInput(const std::vector<std::string>& argv) {
     SpawnSetup setup(ends[0]);
     error = posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ);
   }
-  close(ends[0]);
+  if (reader == InputReader::kClose) {
+    close(ends[0]);
+    ends[0] = -1;
+  }
   if (error == 0 && fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) error = errno;
   if (error != 0) {
     close(ends[1]);
+    if (ends[0] >= 0) close(ends[0]);
     if (pid > 0) StopChild(pid);
     return {error, {}};
   }
-  return {0, {pid, ends[1]}};
+  return {0, {pid, ends[1], ends[0]}};
 }
 
 std::optional<int> WaitForChild(pid_t pid, double timeout_seconds) {
@@ -81,12 +100,20 @@ std::optional<int> WaitForChild(pid_t pid, double timeout_seconds) {
   }
 }
 
-void StopChild(pid_t pid) {
-  kill(pid, SIGTERM);
-  if (WaitForChild(pid, 1.0)) return;
-  kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+void StopChildren(const std::vector<pid_t>& pids, double grace_seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(grace_seconds));
+  for (pid_t pid : pids) SignalWithGroup(pid, SIGTERM);
+  for (pid_t pid : pids) {
+    while (!HasEnded(pid) && Clock::now() < deadline) PauseBriefly();
+  }
+  // An unreaped child keeps its number, so its group is still its own.
+  for (pid_t pid : pids) SignalWithGroup(pid, SIGKILL);
+  for (pid_t pid : pids) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
 }
 

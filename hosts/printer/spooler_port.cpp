@@ -1,6 +1,7 @@
 #include "hosts/printer/spooler_port.h"
 
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +16,19 @@ namespace {
 
 constexpr std::size_t kMaxQueueNameLength = 127;
 constexpr std::string_view kForbiddenInQueueNames = "/\\#'\"";
-// At the end of the program lp is given this long to hand the last job over.
-constexpr double kCloseWaitSeconds = 10.0;
+// Of the time lp has at the end of the program, the part it has to end
+// after SIGTERM before SIGKILL.
+constexpr double kCloseStopGraceSeconds = 0.25;
 
 // How long lp that stopped reading may take to end and say why.
 constexpr double kExitWaitSeconds = 1.0;
 constexpr const char* kRefused = "lp refused the print job";
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point After(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 std::string WithHowLpEnded(const std::string& problem, int wait_status) {
   return problem + " (it " + DescribeWaitStatus(wait_status) + ")";
@@ -28,10 +36,24 @@ std::string WithHowLpEnded(const std::string& problem, int wait_status) {
 
 // Bytes written to the pipe that the reader has not read yet; 0 when that
 // cannot be told.
-int UnreadBytes(int fd) {
+std::size_t UnreadBytes(int fd) {
   int unread = 0;
-  if (ioctl(fd, FIONREAD, &unread) != 0) return 0;
-  return unread;
+  if (fd < 0 || ioctl(fd, FIONREAD, &unread) != 0 || unread < 0) return 0;
+  return static_cast<std::size_t>(unread);
+}
+
+std::string Bytes(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+// What of a job lp lost, from how it ended: the bytes it left unread, or all
+// of them when it did not end well. Nothing when it took the job whole or
+// was handed nothing.
+std::optional<std::string> Loss(std::size_t bytes, std::size_t unread, int wait_status) {
+  const bool ended_well = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+  if (bytes == 0 || (ended_well && unread == 0)) return std::nullopt;
+  const std::string how = "it " + DescribeWaitStatus(wait_status) + "; ";
+  const char* verb = (ended_well ? unread : bytes) == 1 ? " was lost" : " were lost";
+  if (ended_well) return how + std::to_string(unread) + " of the job's " + Bytes(bytes) + verb;
+  return how + "the job's " + Bytes(bytes) + verb;
 }
 
 }  // namespace
@@ -49,14 +71,16 @@ bool SpoolerPort::IsValidQueueName(std::string_view queue) {
 }
 
 PrinterPort::Status SpoolerPort::Write(std::uint8_t byte) {
-  ReapFinished(0.0);
-  if (child_ < 0) return StartJob(byte);
-  const int error = WriteByte(pipe_, byte, options_.busy_timeout_seconds);
+  ReapFinished();
+  if (!job_) return StartJob(byte);
+  if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) return JobEndedEarly(*status, byte);
+  const int error = WriteByte(job_->input, byte, options_.busy_timeout_seconds);
   if (error == 0) {
+    ++job_->bytes;
     idle_.Output();
     return Status::kReady;
   }
-  FailJob(error == EPIPE ? "lp stopped reading the print job" : std::string("writing to lp: ") + std::strerror(error),
+  FailJob(error == EAGAIN ? "lp stopped reading the print job" : std::string("writing to lp: ") + std::strerror(error),
           kExitWaitSeconds);
   return Status::kNotReady;
 }
@@ -64,17 +88,17 @@ PrinterPort::Status SpoolerPort::Write(std::uint8_t byte) {
 PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
   std::vector<std::string> argv = {"lp", "-s", "-t", "EGA Colors"};
   if (!queue_.empty()) argv.insert(argv.end(), {"-d", queue_});
-  const SpawnResult spawned = SpawnWithInput(argv);
+  const SpawnResult spawned = SpawnWithInput(argv, InputReader::kKeep);
   if (spawned.error != 0) {
     problems_.Report(std::string("cannot run lp: ") + std::strerror(spawned.error));
     return Status::kNotReady;
   }
-  child_ = spawned.child.pid;
-  pipe_ = spawned.child.input;
-  if (WriteByte(pipe_, first_byte, options_.busy_timeout_seconds) != 0) {
+  job_ = Job{spawned.child.pid, spawned.child.input, spawned.child.reader, 0};
+  if (WriteByte(job_->input, first_byte, options_.busy_timeout_seconds) != 0) {
     FailJob(kRefused, kExitWaitSeconds);
     return Status::kNotReady;
   }
+  job_->bytes = 1;
   return AwaitAcceptance();
 }
 
@@ -82,21 +106,18 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
 // fails first has refused it. One that read the byte and ended well has
 // printed it as a job of its own.
 PrinterPort::Status SpoolerPort::AwaitAcceptance() {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() +
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.start_timeout_seconds));
+  const Clock::time_point deadline = After(options_.start_timeout_seconds);
   for (;;) {
-    if (std::optional<int> status = WaitForChild(child_, 0.0)) {
-      const bool taken = *status == 0 && UnreadBytes(pipe_) == 0;
-      child_ = -1;
-      CloseInput();
+    if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) {
+      const bool taken = *status == 0 && UnreadBytes(job_->reader) == 0;
+      CloseJob(*job_);
+      job_.reset();
       idle_.Reset();
       if (taken) return Status::kReady;
       problems_.Report(WithHowLpEnded(kRefused, *status));
       return Status::kNotReady;
     }
-    if (UnreadBytes(pipe_) == 0) {
+    if (UnreadBytes(job_->reader) == 0) {
       idle_.Output();
       problems_.Clear();
       return Status::kReady;
@@ -109,45 +130,93 @@ PrinterPort::Status SpoolerPort::AwaitAcceptance() {
   }
 }
 
-void SpoolerPort::FailJob(const std::string& problem, double wait_seconds) {
-  CloseInput();
-  const std::optional<int> status = WaitForChild(child_, wait_seconds);
-  if (!status) StopChild(child_);
-  child_ = -1;
+// lp that took every byte so far and ended has printed them as a job; the
+// byte starts the next one. One that lost bytes fails the statement, which
+// the user may retry into a new job.
+PrinterPort::Status SpoolerPort::JobEndedEarly(int wait_status, std::uint8_t byte) {
+  const std::optional<std::string> loss = Loss(job_->bytes, UnreadBytes(job_->reader), wait_status);
+  CloseJob(*job_);
+  job_.reset();
   idle_.Reset();
-  problems_.Report(status ? WithHowLpEnded(problem, *status) : problem);
+  if (!loss) return StartJob(byte);
+  problems_.Report("lp ended in the middle of the print job (" + *loss + ")");
+  return Status::kNotReady;
+}
+
+void SpoolerPort::FailJob(const std::string& problem, double wait_seconds) {
+  CloseInput(*job_);
+  std::optional<int> status = WaitForChild(job_->pid, wait_seconds);
+  if (!status) StopChild(job_->pid);
+  const std::optional<std::string> loss =
+      status ? Loss(job_->bytes, UnreadBytes(job_->reader), *status) : std::nullopt;
+  CloseJob(*job_);
+  job_.reset();
+  idle_.Reset();
+  if (!status) {
+    problems_.Report(problem);
+  } else {
+    problems_.Report(problem + " (" + loss.value_or("it " + DescribeWaitStatus(*status)) + ")");
+  }
 }
 
 void SpoolerPort::EndJob() {
-  CloseInput();
-  finishing_.push_back(child_);
-  child_ = -1;
+  CloseInput(*job_);
+  finishing_.push_back(*job_);
+  job_.reset();
   idle_.Reset();
 }
 
-void SpoolerPort::ReapFinished(double wait_seconds) {
-  std::erase_if(finishing_, [&](pid_t pid) {
-    const std::optional<int> status = WaitForChild(pid, wait_seconds);
+void SpoolerPort::ReapFinished() {
+  std::erase_if(finishing_, [&](Job& job) {
+    const std::optional<int> status = WaitForChild(job.pid, 0.0);
     if (!status) return false;
-    if (*status != 0) problems_.Report(WithHowLpEnded("lp did not print the job", *status));
+    if (std::optional<std::string> loss = Loss(job.bytes, UnreadBytes(job.reader), *status)) {
+      const bool ended_well = WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+      problems_.Report((ended_well ? "lp did not print the whole job (" : "lp did not print the job (") + *loss + ")");
+    }
+    CloseJob(job);
     return true;
   });
 }
 
-void SpoolerPort::CloseInput() {
-  if (pipe_ < 0) return;
-  close(pipe_);
-  pipe_ = -1;
+void SpoolerPort::AwaitFinishing() {
+  const Clock::time_point stop_at = After(kCloseWaitSeconds - kCloseStopGraceSeconds);
+  for (;;) {
+    ReapFinished();
+    if (finishing_.empty()) return;
+    if (Clock::now() >= stop_at) break;
+    PauseBriefly();
+  }
+  std::vector<pid_t> running;
+  for (Job& job : finishing_) {
+    running.push_back(job.pid);
+    CloseJob(job);
+  }
+  finishing_.clear();
+  StopChildren(running, kCloseStopGraceSeconds);
+  problems_.Report("lp did not finish the print job in time and was stopped; the job may be incomplete");
+}
+
+void SpoolerPort::CloseInput(Job& job) {
+  if (job.input < 0) return;
+  close(job.input);
+  job.input = -1;
+}
+
+void SpoolerPort::CloseJob(Job& job) {
+  CloseInput(job);
+  if (job.reader >= 0) close(job.reader);
+  job.reader = -1;
 }
 
 void SpoolerPort::Idle(double now_seconds) {
-  if (child_ >= 0 && idle_.Expired(now_seconds)) EndJob();
-  ReapFinished(0.0);
+  if (job_ && idle_.Expired(now_seconds)) EndJob();
+  ReapFinished();
 }
 
 void SpoolerPort::Close() {
-  if (child_ >= 0) EndJob();
-  ReapFinished(kCloseWaitSeconds);
+  if (job_) EndJob();
+  AwaitFinishing();
 }
 
 }  // namespace ega

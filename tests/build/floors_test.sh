@@ -39,7 +39,8 @@ expect hosts/web/a.cpp '"hosts/sdl/window_display.h"' fail
 expect hosts/headless/a.cpp '<SDL.h>' fail
 expect hosts/sdl/a.cpp '<emscripten.h>' fail
 expect hosts/script/a.cpp '"hosts/run_record.h"' fail
-expect hosts/printer/a.cpp '"hosts/common_host.h"' fail
+expect hosts/printer/a.cpp '"hosts/sdl/window_display.h"' fail
+expect hosts/printer/a.cpp '"app/screens.h"' fail
 
 expect console/a.cpp '"console/frame.h"' pass
 expect toolkit/a.cpp '"console/console.h"' pass
