@@ -104,6 +104,7 @@ bench: deps
 	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
 	./$(BENCH_BUILD)/bench/egacolors_bench
 	bench/tour.sh $(BENCH_BUILD)/egacolors
+	bench/script_memory.sh $(BENCH_BUILD)/egacolors
 	bench/window_idle.sh $(BENCH_BUILD)/egacolors
 
 # The program and its data from the build tree of `make run`, into
