@@ -62,7 +62,9 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
   ega::HostSettings& settings = std::get<ega::HostSettings>(prepared);
   if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(settings));
   std::string error;
-  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), error);
+  const ega::WindowSettings window_settings{.size = {line.window_width, line.window_height},
+                                            .fullscreen = line.fullscreen};
+  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), window_settings, error);
   if (window == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
   return window;
 }

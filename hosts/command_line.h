@@ -18,6 +18,10 @@ struct CommandLine {
   std::optional<std::string> colors_format;  // the FORMAT given to --colors, if any
   bool default_palette = false;  // the default palette's 16 attributes, not all 64 colours
   std::string printer;       // --printer DEST; empty: EGACOLORS_PRINTER, else the host's default
+  bool fullscreen = false;   // the window starts fullscreen
+  std::string size;          // --size WIDTHxHEIGHT as given; empty: the default size
+  int window_width = 0;      // from --size; 0 without it
+  int window_height = 0;
   bool help = false;
   bool version = false;
 };
@@ -28,6 +32,11 @@ struct UsageError {
 };
 
 std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv);
+
+// The smallest and largest window --size accepts.
+inline constexpr int kSmallestWindowWidth = 320;
+inline constexpr int kSmallestWindowHeight = 175;
+inline constexpr int kLargestWindowSide = 16384;
 
 // The text of --help.
 std::string HelpText();

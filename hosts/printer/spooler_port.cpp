@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "hosts/printer/child_process.h"
 
@@ -138,6 +139,10 @@ void SpoolerPort::CloseInput() {
   if (pipe_ < 0) return;
   close(pipe_);
   pipe_ = -1;
+}
+
+double SpoolerPort::IdleDeadline() const {
+  return child_ >= 0 ? idle_.Deadline() : std::numeric_limits<double>::infinity();
 }
 
 void SpoolerPort::Idle(double now_seconds) {
