@@ -21,7 +21,10 @@ struct ColorSum {
     red_blue += (color & 0xFF00FFu) * weight;
     green += (color & 0x00FF00u) * weight;
   }
-  std::uint32_t Color() const { return ((red_blue >> 8) & 0xFF00FFu) | ((green >> 8) & 0x00FF00u); }
+  // Rounded to the nearest: half of 256 added to each channel first.
+  std::uint32_t Color() const {
+    return (((red_blue + 0x800080u) >> 8) & 0xFF00FFu) | (((green + 0x008000u) >> 8) & 0x00FF00u);
+  }
 };
 
 }  // namespace
