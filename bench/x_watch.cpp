@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -120,6 +121,10 @@ pid_t Start(char** argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
+    // What the program says is not part of the figures.
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
     execvp(argv[0], argv);
     _exit(127);
   }

@@ -27,6 +27,14 @@ struct ColorSum {
   }
 };
 
+// `a` and `b` mixed, b by `weight_b` 256ths.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_b) {
+  ColorSum sum;
+  sum.Add(a, AxisTaps::kWhole - weight_b);
+  sum.Add(b, weight_b);
+  return sum.Color();
+}
+
 }  // namespace
 
 // Coordinates in units in which an output pixel is `picture_size` long and a
@@ -55,9 +63,24 @@ AxisTaps::AxisTaps(int picture_size, int output_size) {
   }
 }
 
+bool AxisTaps::at_most_two() const {
+  for (int i = 0; i < output_size(); ++i) {
+    if (count(i) > 2 || (count(i) == 2 && (begin(i) + 1)->source != begin(i)->source + 1)) return false;
+  }
+  return true;
+}
+
 void SharpScaler::Resize(int width, int height) {
   columns_ = AxisTaps(kPixelWidth, std::max(width, 0));
   rows_ = AxisTaps(kPixelHeight, std::max(height, 0));
+  column_first_.clear();
+  column_second_weight_.clear();
+  if (columns_.at_most_two()) {
+    for (int x = 0; x < this->width(); ++x) {
+      column_first_.push_back(columns_.begin(x)->source);
+      column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
+    }
+  }
   stretched_.assign(static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width()), 0);
   valid_ = false;
 }
@@ -100,19 +123,31 @@ void SharpScaler::StretchChangedRows(const Frame& frame) {
   const int out_width = width();
   for (int y = 0; y < kPixelHeight; ++y) {
     if (!changed_[y]) continue;
-    const std::uint8_t* attributes = frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth;
-    std::uint32_t* out = stretched_.data() + static_cast<std::size_t>(y) * out_width;
+    StretchRow(frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth, colors.data(),
+               stretched_.data() + static_cast<std::size_t>(y) * out_width);
+  }
+}
+
+void SharpScaler::StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const {
+  const int out_width = width();
+  if (!column_first_.empty()) {
     for (int x = 0; x < out_width; ++x) {
-      const AxisTaps::Tap* tap = columns_.begin(x);
-      const AxisTaps::Tap* end = columns_.end(x);
-      if (end - tap == 1) {
-        out[x] = colors[attributes[tap->source]];
-        continue;
-      }
-      ColorSum sum;
-      for (; tap != end; ++tap) sum.Add(colors[attributes[tap->source]], tap->weight);
-      out[x] = sum.Color();
+      const int source = column_first_[x];
+      const std::uint32_t weight = column_second_weight_[x];
+      out[x] = weight == 0 ? colors[attributes[source]] : Mix(colors[attributes[source]], colors[attributes[source + 1]], weight);
     }
+    return;
+  }
+  for (int x = 0; x < out_width; ++x) {
+    const AxisTaps::Tap* tap = columns_.begin(x);
+    const AxisTaps::Tap* end = columns_.end(x);
+    if (end - tap == 1) {
+      out[x] = colors[attributes[tap->source]];
+      continue;
+    }
+    ColorSum sum;
+    for (; tap != end; ++tap) sum.Add(colors[attributes[tap->source]], tap->weight);
+    out[x] = sum.Color();
   }
 }
 
@@ -132,6 +167,13 @@ void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {
   const AxisTaps::Tap* end = rows_.end(y);
   if (end - first == 1) {
     std::memcpy(row, stretched(first), static_cast<std::size_t>(out_width) * sizeof(std::uint32_t));
+    return;
+  }
+  if (end - first == 2) {
+    const std::uint32_t* above = stretched(first);
+    const std::uint32_t* below = stretched(first + 1);
+    const std::uint32_t weight = (first + 1)->weight;
+    for (int x = 0; x < out_width; ++x) row[x] = Mix(above[x], below[x], weight);
     return;
   }
   for (int x = 0; x < out_width; ++x) {

@@ -40,6 +40,9 @@ class AxisTaps {
   const Tap* begin(int index) const { return taps_.data() + first_[index]; }
   const Tap* end(int index) const { return taps_.data() + first_[index + 1]; }
   int count(int index) const { return first_[index + 1] - first_[index]; }
+  // No output pixel has more than two taps, and two are neighbours, as when
+  // the output is at least as large as the picture.
+  bool at_most_two() const;
 
  private:
   std::vector<std::int32_t> first_{0};  // output pixel i has taps [first_[i], first_[i + 1])
@@ -68,11 +71,17 @@ class SharpScaler {
   void FindChangedRows(const Frame& frame);
   // Scales the changed picture rows across, into stretched_.
   void StretchChangedRows(const Frame& frame);
+  void StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const;
   bool OutputRowChanged(int y) const;
   void DrawOutputRow(int y, std::uint32_t* row) const;
 
   AxisTaps columns_;
   AxisTaps rows_;
+  // When no output column has more than two taps: each column's first
+  // picture column, and the weight of the one after it (0: none), for the
+  // quick loop that enlarging takes.
+  std::vector<std::uint16_t> column_first_;
+  std::vector<std::uint16_t> column_second_weight_;
   // Each picture row scaled across to the output's width.
   std::vector<std::uint32_t> stretched_;
   std::vector<bool> changed_;  // by picture row, in this Scale
