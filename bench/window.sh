@@ -95,9 +95,20 @@ peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/"$program_pid"/s
 
 median_of() { sed -n 's/.*median \([0-9.]*\) ms.*/\1/p'; }
 
-# ---- egacolors -----------------------------------------------------------------
+# ---- Start-up, of both programs in turn ------------------------------------------
 
+# A fresh X server answers its first clients more slowly: a few starts of
+# each program first, not counted, so that neither is measured on a cold
+# server.
+emulator=""
+if command -v dosbox >/dev/null; then emulator=dosbox; fi
+for program in "$binary" $emulator; do "$watch" first-picture 3 taskset -c "$program_core" "$program" >/dev/null; done
 first_picture=$("$watch" first-picture "$runs" taskset -c "$program_core" "$binary" | median_of)
+if [ -n "$emulator" ]; then
+  e_first_picture=$("$watch" first-picture "$runs" taskset -c "$program_core" dosbox | median_of)
+fi
+
+# ---- egacolors -----------------------------------------------------------------
 
 start "$binary" --dump-on-exit "$work/state.json"
 sleep 1
@@ -133,10 +144,7 @@ fi
 
 # ---- dosbox, where installed ----------------------------------------------------
 
-emulator=""
-if command -v dosbox >/dev/null; then
-  emulator=dosbox
-  e_first_picture=$("$watch" first-picture "$runs" taskset -c "$program_core" dosbox | median_of)
+if [ -n "$emulator" ]; then
   start dosbox
   sleep 3
   measure

@@ -81,7 +81,8 @@ void SharpScaler::Resize(int width, int height) {
       column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
     }
   }
-  stretched_.assign(static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width()), 0);
+  stretched_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(kPixelHeight) *
+                                                               static_cast<std::size_t>(this->width()));
   valid_ = false;
 }
 
@@ -124,7 +125,7 @@ void SharpScaler::StretchChangedRows(const Frame& frame) {
   for (int y = 0; y < kPixelHeight; ++y) {
     if (!changed_[y]) continue;
     StretchRow(frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth, colors.data(),
-               stretched_.data() + static_cast<std::size_t>(y) * out_width);
+               stretched_.get() + static_cast<std::size_t>(y) * out_width);
   }
 }
 
@@ -161,7 +162,7 @@ bool SharpScaler::OutputRowChanged(int y) const {
 void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {
   const int out_width = width();
   const auto stretched = [&](const AxisTaps::Tap* tap) {
-    return stretched_.data() + static_cast<std::size_t>(tap->source) * out_width;
+    return stretched_.get() + static_cast<std::size_t>(tap->source) * out_width;
   };
   const AxisTaps::Tap* first = rows_.begin(y);
   const AxisTaps::Tap* end = rows_.end(y);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "console/frame.h"
@@ -82,8 +83,9 @@ class SharpScaler {
   // quick loop that enlarging takes.
   std::vector<std::uint16_t> column_first_;
   std::vector<std::uint16_t> column_second_weight_;
-  // Each picture row scaled across to the output's width.
-  std::vector<std::uint32_t> stretched_;
+  // Each picture row scaled across to the output's width; written before
+  // it is read, so never cleared.
+  std::unique_ptr<std::uint32_t[]> stretched_;
   std::vector<bool> changed_;  // by picture row, in this Scale
   Frame last_;                 // the frame last drawn
   bool valid_ = false;         // last_ and stretched_ hold what was last drawn

@@ -17,8 +17,24 @@ void SurfacePresenter::TakeSurface(SDL_Surface* surface) {
   if (surface->format->format != SDL_PIXELFORMAT_RGB888 && target_.width > 0) {
     staging_ = SDL_CreateRGBSurfaceWithFormat(0, target_.width, target_.height, 32, SDL_PIXELFORMAT_RGB888);
   }
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  FillBars(surface);
   lost_ = true;
+}
+
+// Black around the letterbox; the picture itself is drawn over the rest.
+void SurfacePresenter::FillBars(SDL_Surface* surface) const {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const int right = target_.x + target_.width;
+  const int bottom = target_.y + target_.height;
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, target_.y},
+      {0, bottom, surface->w, surface->h - bottom},
+      {0, target_.y, target_.x, target_.height},
+      {right, target_.y, surface->w - right, target_.height},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
 }
 
 void SurfacePresenter::Show(const Frame& frame) {

@@ -29,6 +29,7 @@ class SurfacePresenter : public Presenter {
   // Takes up the window's surface as it is now: black bars, the letterbox,
   // and a buffer of its own when the surface is not 0x00RRGGBB.
   void TakeSurface(SDL_Surface* surface);
+  void FillBars(SDL_Surface* surface) const;
   void PutOnScreen(const std::vector<RowSpan>& rows);
 
   SDL_Window* window_;
