@@ -2,12 +2,15 @@
 // xdotool, the X screen read back at known points of the picture.
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "hosts/poll_pacing.h"
 #include "hosts/sdl/display_geometry.h"
 #include "tests/window/x_test_support.h"
 
@@ -324,9 +327,16 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
       {"SIGTERM", [this] { child_->Signal(SIGTERM); }},
       {"SIGHUP", [this] { child_->Signal(SIGHUP); }},
   };
+  // The menu, where nothing blinks: once the program counts as idle it
+  // sleeps until an event comes, with nothing due, and each ending must
+  // wake it.
+  const std::string script = dir_.File("menu.txt");
+  std::ofstream(script) << "key Space\n";
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
-    StartProbe();
+    Start({EGACOLORS_BINARY, "--script", script});
+    ExpectPicture(kMainMenu);
+    std::this_thread::sleep_for(std::chrono::duration<double>(2 * PollPacing::kIdleAfterSeconds));
     ending.act();
     EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
     child_.reset();
