@@ -249,6 +249,18 @@ TEST_F(WindowTest, WindowOfAnotherShapeLetterboxesThePicture) {
   }
 }
 
+// By default the picture reaches the screen through the window's own
+// buffer: no GL library, nor a driver behind one, is ever loaded.
+TEST_F(WindowTest, TheDefaultWindowLoadsNoGraphicsDriver) {
+  StartProbe();
+  std::ifstream maps("/proc/" + std::to_string(child_->pid()) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM", "libvulkan"}) {
+      EXPECT_EQ(line.find(library), std::string::npos) << line;
+    }
+  }
+}
+
 TEST_F(WindowTest, AnUnknownRendererIsRefusedInOneLine) {
   ChildProcess child({EGACOLORS_BINARY}, Env({{"EGACOLORS_RENDERER", "vulkan"}}), Out(), Err());
   EXPECT_EQ(child.WaitForExit(kTimeoutSeconds), 2);
