@@ -16,7 +16,8 @@ constexpr const char* kTitle = "egacolors";
 constexpr const char* kEndedTitle = "egacolors: the program has ended (press a key or close the window)";
 // How long a message such as a screenshot's file name stays in the title bar.
 constexpr double kTitleMessageSeconds = 5.0;
-// The longest wait SDL takes in milliseconds; longer ones wait for an event.
+// The longest timed wait, in milliseconds, that SDL's int takes with room to
+// spare; a later moment is waited for in steps of this.
 constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
 
 }  // namespace
@@ -63,9 +64,10 @@ void SdlHost::SleepUntil(double seconds, const EventTarget& target) {
   const double remaining_ms = (seconds - Clock()) * 1000.0;
   if (remaining_ms <= 0.0) return;
   SDL_Event event;
-  const bool woken = remaining_ms > kLongestTimedWaitMs
-                         ? SDL_WaitEvent(&event) != 0
-                         : SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(remaining_ms)))) != 0;
+  const bool woken =
+      std::isinf(remaining_ms)
+          ? SDL_WaitEvent(&event) != 0
+          : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::clamp(remaining_ms, 1.0, kLongestTimedWaitMs)))) != 0;
   if (woken) Handle(event, target);
 }
 
