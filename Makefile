@@ -5,7 +5,7 @@
 # And:
 #   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
-#   make bench  builds and runs the benchmarks, the timed tour and the idle window
+#   make bench  builds and runs the benchmarks, the timed tour and the window's figures
 #   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured);
 #                     make install-strip the same with the program stripped
 #   make uninstall    removes exactly what make install put there
@@ -91,21 +91,26 @@ fuzz: deps
 	done
 
 # Packages only the benchmarks use: GNU time for peak memory, hyperfine
-# for timing the tour.
-BENCH_PACKAGES = time hyperfine
+# for timing the tour, the X extensions through which bench/window.sh
+# times the window from outside (Damage, XTEST). Debian's dosbox, where
+# installed, is measured beside the window for comparison; it is not
+# installed for you.
+BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
 
 # Benchmarks measure an optimised build of their own: the micro-benchmarks,
-# then the headless tour of every screen and the window idle in its menu.
+# then the headless tour of every screen and the window under Xvfb (CPU on
+# the title screen, a blinking page and the menu, wake-ups, memory, start-up
+# and key latency, each beside its target).
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DEGACOLORS_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench egacolors
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch
 	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
 	./$(BENCH_BUILD)/bench/egacolors_bench
 	bench/tour.sh $(BENCH_BUILD)/egacolors
 	bench/script_memory.sh $(BENCH_BUILD)/egacolors
-	bench/window_idle.sh $(BENCH_BUILD)/egacolors
+	bench/window.sh $(BENCH_BUILD)/egacolors
 
 # The program and its data from the build tree of `make run`, into
 # $(DESTDIR)$(PREFIX). What was installed is recorded in the build tree,

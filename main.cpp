@@ -64,8 +64,11 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
   ega::HostSettings& settings = std::get<ega::HostSettings>(prepared);
   if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(settings));
   std::string error;
-  const ega::WindowOptions window_options{.mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable))};
-  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), window_options, error);
+  const ega::WindowSettings window_settings{
+      .size = {line.window_width, line.window_height},
+      .fullscreen = line.fullscreen,
+      .mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable))};
+  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), window_settings, error);
   if (window == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
   return window;
 }

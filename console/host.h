@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "console/key_string.h"
 #include "console/types.h"
@@ -31,6 +32,10 @@ class PrinterPort {
   // Called at every poll of the keyboard with the host's clock, so that a
   // port can end a print job once no output has come for a while.
   virtual void Idle(double now_seconds) { (void)now_seconds; }
+  // The moment on the host's clock by which Idle should next be called,
+  // for a host that otherwise rests until a key: infinity while no job is
+  // waiting to end.
+  virtual double IdleDeadline() const { return std::numeric_limits<double>::infinity(); }
   // The program is ending: finish any job in progress.
   virtual void Close() {}
 };

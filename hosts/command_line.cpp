@@ -1,5 +1,7 @@
 #include "hosts/command_line.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "hosts/printer/printer_destination.h"
@@ -18,6 +20,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--dump-on-exit", &CommandLine::dump_on_exit},
     {"--snap-on-exit", &CommandLine::snap_on_exit},
     {"--printer", &CommandLine::printer},
+    {"--size", &CommandLine::size},
 };
 
 struct FlagOption {
@@ -33,6 +36,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--version", &CommandLine::version},
     {"--default-palette", &CommandLine::default_palette},
     {"--mute", &CommandLine::mute},
+    {"--fullscreen", &CommandLine::fullscreen},
 };
 
 // Where the help sends its readers with a problem.
@@ -59,6 +63,37 @@ bool ParseColorsOption(int argc, const char* const* argv, int& i, CommandLine& l
     line.colors_format = format;
   }
   return true;
+}
+
+// A whole number of 1 to 5 digits.
+bool ParseSide(std::string_view text, int& side) {
+  if (text.empty() || text.size() > 5) return false;
+  side = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    side = side * 10 + (c - '0');
+  }
+  return true;
+}
+
+// --size WIDTHxHEIGHT, such as 1280x960.
+std::optional<std::string> ParseWindowSize(CommandLine& line) {
+  const std::string_view text = line.size;
+  const std::size_t x = text.find_first_of("xX");
+  int width = 0;
+  int height = 0;
+  if (x == std::string_view::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height)) {
+    return "--size: \"" + line.size + "\" is not WIDTHxHEIGHT, such as 1280x960";
+  }
+  if (width < kSmallestWindowWidth || height < kSmallestWindowHeight || width > kLargestWindowSide ||
+      height > kLargestWindowSide) {
+    return "--size: " + line.size + " is outside " + std::to_string(kSmallestWindowWidth) + "x" +
+           std::to_string(kSmallestWindowHeight) + " to " + std::to_string(kLargestWindowSide) + "x" +
+           std::to_string(kLargestWindowSide);
+  }
+  line.window_width = width;
+  line.window_height = height;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -104,6 +139,9 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     const auto destination = ParsePrinterDestination(line.printer);
     if (const auto* error = std::get_if<std::string>(&destination)) return UsageError{"--printer: " + *error};
   }
+  if (!line.size.empty()) {
+    if (const std::optional<std::string> error = ParseWindowSize(line)) return UsageError{*error};
+  }
   if (line.headless && line.script.empty()) return UsageError{"--headless needs --script FILE"};
   return line;
 }
@@ -126,6 +164,10 @@ std::string HelpText() {
          "                             path, lp (the system spooler) or lp:QUEUE\n"
          "      --mute               no sound from the window; tones still take their\n"
          "                             time, so the program runs as with sound\n"
+         "      --fullscreen         start the window fullscreen (Alt+Enter or F11\n"
+         "                             switch it on and off)\n"
+         "      --size WIDTHxHEIGHT  open the window at this size, such as 1280x960\n"
+         "                             (default 960x720, smaller on a smaller screen)\n"
          "      --colors [FORMAT]    print the 64 colours and exit: FORMAT is table (the\n"
          "                             default), gpl, pal, hex, css or json; \"default\"\n"
          "                             gives the table of the default palette\n"
@@ -138,6 +180,8 @@ std::string HelpText() {
          "Without --printer, EGACOLORS_PRINTER names the printer; with neither, the\n"
          "window has none and headless runs print to a simulated one.\n"
          "EGACOLORS_MUTE=1 silences the window as --mute does.\n"
+         "EGACOLORS_RENDERER=gpu draws the window through the graphics card instead\n"
+         "of the processor (software, the default).\n"
          "\n"
          "Exit status: 0 when the program ended itself, 1 for a fatal console error or\n"
          "output that could not be written, 2 for a usage error, a bad script line or\n"

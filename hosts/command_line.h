@@ -19,6 +19,10 @@ struct CommandLine {
   bool default_palette = false;  // the default palette's 16 attributes, not all 64 colours
   std::string printer;       // --printer DEST; empty: EGACOLORS_PRINTER, else the host's default
   bool mute = false;         // --mute: the window's speaker stays silent; see MuteRequested
+  bool fullscreen = false;   // the window starts fullscreen
+  std::string size;          // --size WIDTHxHEIGHT as given; empty: the default size
+  int window_width = 0;      // from --size; 0 without it
+  int window_height = 0;
   bool help = false;
   bool version = false;
 };
@@ -37,6 +41,10 @@ inline constexpr const char* kMuteEnvironmentVariable = "EGACOLORS_MUTE";
 // null when unset) set to anything but nothing or 0. Only the sound goes:
 // tones take their time all the same.
 bool MuteRequested(const CommandLine& line, const char* mute_environment);
+// The smallest and largest window --size accepts.
+inline constexpr int kSmallestWindowWidth = 320;
+inline constexpr int kSmallestWindowHeight = 175;
+inline constexpr int kLargestWindowSide = 16384;
 
 // The text of --help.
 std::string HelpText();

@@ -11,9 +11,6 @@
 namespace ega {
 namespace {
 
-// A rest or wait with nothing to show wakes at least this often all the same.
-constexpr double kLongestSleepSeconds = 0.5;
-
 int BlinkIndex(const BlinkPhases& phases) { return (phases.text_visible ? 1 : 0) + (phases.cursor_shown ? 2 : 0); }
 
 bool SameFrame(const Frame& a, const Frame& b) { return a.attributes == b.attributes && a.palette == b.palette; }
@@ -53,7 +50,9 @@ void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
   const FrameState state{console.revision(), blink_.RelevantPhases(console, now)};
   // A script's waits count polls, so they keep the short rest.
   const double rest = script_ ? PollPacing::kBusyRestSeconds : pacing_.RestSeconds(console.revision(), now);
-  const double wake = std::min(now + rest, NextPictureChange(state, blink_.parts(console).any(), now));
+  // The printer's job ends at a poll once its output has stopped for a while.
+  const double wake = std::min({now + rest, NextPictureChange(state, blink_.parts(console).any(), now),
+                                printer_->IdleDeadline()});
   SleepUntil(wake, TargetFor(console, keys));
   EndIfAsked();
 }
@@ -174,7 +173,7 @@ std::optional<Frame> CommonHost::SnapshotNow(const EventTarget& target) const {
 // ---- Presenting ------------------------------------------------------------
 
 double CommonHost::NextPictureChange(const FrameState& state, bool blinks, double now_seconds) const {
-  double next = now_seconds + kLongestSleepSeconds;
+  double next = std::numeric_limits<double>::infinity();
   if (blinks) next = std::min(next, NextBlinkFlipSeconds(now_seconds));
   if (const double held = schedule_.HeldBackUntil(state, now_seconds); held > 0.0) next = std::min(next, held);
   return std::min(next, NextOwnDeadline());

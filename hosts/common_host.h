@@ -2,7 +2,8 @@
 // script before (or instead of) the keyboard, keeps the run record (tones,
 // snapshots, dumps, exit files), owns the printer port, presents a frame
 // only when the picture or its blink phase changed, rests between empty
-// polls, and keeps the last picture once the program has ended.
+// polls (until the next event or the next thing due, once the program only
+// waits for a key), and keeps the last picture once the program has ended.
 //
 // A host writes only what is its own: its clock, how it pumps events and
 // maps its keys, how it sleeps until an event or a moment, how it shows a
@@ -88,7 +89,9 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   // Handles every event that has arrived, keys to `target.keys`.
   virtual void PumpEvents(const EventTarget& target) = 0;
   // Returns at `seconds` on Clock(), or earlier when an event arrives (which
-  // it handles as PumpEvents does).
+  // it handles as PumpEvents does). `seconds` may be infinity: nothing is
+  // due, and only an event ends the wait. An end signal must end it too
+  // (see EndSignalWakeFd), since the next waiting point is what sees it.
   virtual void SleepUntil(double seconds, const EventTarget& target) = 0;
   virtual void ShowFrame(const Frame& frame) = 0;
   // Starts `tone` right after the tones already sounding.

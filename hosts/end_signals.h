@@ -12,4 +12,10 @@ void CatchEndSignals();
 // The signal that asked the run to end, or 0.
 int PendingEndSignal();
 
+// A descriptor that becomes readable once an end signal has come, for a
+// host whose waits for events cannot see the signal by themselves: it
+// watches this and wakes its wait. Made on the first call; -1 if it could
+// not be made.
+int EndSignalWakeFd();
+
 }  // namespace ega

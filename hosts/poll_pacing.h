@@ -3,18 +3,22 @@
 // finds nothing may rest until the next event or briefly. The rest is a
 // millisecond while the program is at work; once neither its picture nor
 // the keyboard has changed for a while, the program is only waiting for a
-// key, and the rest grows so that it idles like a desktop program. A key
-// ends any rest at once, since rests wait for events.
+// key, and the rest lasts until the next event or the next moment something
+// is due (a blink, a timer of the host, the end of a print job), so that it
+// idles like a desktop program. A key ends any rest at once, since rests
+// wait for events.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace ega {
 
 class PollPacing {
  public:
   static constexpr double kBusyRestSeconds = 0.001;
-  static constexpr double kIdleRestSeconds = 0.010;
+  // No limit of its own: the next event or the next thing due ends it.
+  static constexpr double kIdleRestSeconds = std::numeric_limits<double>::infinity();
   // How long nothing must change before the program counts as idle.
   static constexpr double kIdleAfterSeconds = 0.25;
 

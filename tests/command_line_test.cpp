@@ -162,6 +162,36 @@ TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
   }
 }
 
+TEST(CommandLine, SizeTakesWidthByHeightWithinTheWindowsLimits) {
+  struct Case {
+    const char* value;
+    int width, height;  // 0 x 0: refused
+  };
+  const Case cases[] = {
+      {"1280x960", 1280, 960}, {"800X600", 800, 600},   {"320x175", 320, 175}, {"16384x16384", 16384, 16384},
+      {"1280", 0, 0},          {"x960", 0, 0},          {"1280x", 0, 0},       {"1280x960x2", 0, 0},
+      {"-800x600", 0, 0},      {"800x-600", 0, 0},      {"+800x600", 0, 0},    {"800 x 600", 0, 0},
+      {"319x240", 0, 0},       {"640x174", 0, 0},       {"16385x100", 0, 0},   {"99999999999x1", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<const char*> argv = {"egacolors", "--size", c.value};
+    const auto parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (c.width == 0) {
+      const auto* error = std::get_if<UsageError>(&parsed);
+      ASSERT_NE(error, nullptr) << c.value;
+      EXPECT_TRUE(error->message.starts_with("--size: ")) << error->message;
+      continue;
+    }
+    const auto* line = std::get_if<CommandLine>(&parsed);
+    ASSERT_NE(line, nullptr) << c.value;
+    EXPECT_EQ(line->window_width, c.width) << c.value;
+    EXPECT_EQ(line->window_height, c.height) << c.value;
+  }
+  const ProgramRun run = RunProgram("--size big");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "egacolors: --size: \"big\" is not WIDTHxHEIGHT, such as 1280x960\n");
+}
+
 // The long options a text names: "--name" followed by a blank, "=", "[" or
 // the end of a word. The manual writes its hyphens as "\-".
 std::set<std::string> LongOptions(std::string text) {
@@ -190,7 +220,8 @@ TEST(CommandLine, HelpAndManualNameTheSameOptions) {
   EXPECT_EQ(from_help, from_manual);
   for (const std::string& name : from_help) {
     std::vector<const char*> argv = {"egacolors", name.c_str()};
-    if (name == "--script" || name == "--dump-on-exit" || name == "--snap-on-exit" || name == "--printer") {
+    if (name == "--script" || name == "--dump-on-exit" || name == "--snap-on-exit" || name == "--printer" ||
+        name == "--size") {
       argv.push_back("x");
     }
     const auto parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());

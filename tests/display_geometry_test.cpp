@@ -39,5 +39,23 @@ TEST(DisplayGeometry, SharpScalingEnlargesByWholeFactorsToAtLeastTheTarget) {
   }
 }
 
+TEST(DisplayGeometry, DefaultWindowIsTheLargest4By3SizeThatFitsASmallScreen) {
+  struct Case {
+    int usable_width, usable_height;
+    WindowSize expected;
+  };
+  const Case cases[] = {
+      {1920, 1080, {960, 720}},  // room enough: the default
+      {960, 720, {960, 720}},
+      {1024, 600, {800, 600}},  // a netbook's screen
+      {1366, 700, {933, 700}},  // a laptop's, less its panel
+      {959, 1000, {959, 719}},  // a narrow one
+      {0, 0, {960, 720}},       // nothing known of the display
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultWindowSize(c.usable_width, c.usable_height), c.expected) << c.usable_width << "x" << c.usable_height;
+  }
+}
+
 }  // namespace
 }  // namespace ega

@@ -41,6 +41,7 @@ class DevicePort : public PrinterPort {
 
   Status Write(std::uint8_t byte) override;
   void Idle(double now_seconds) override;
+  double IdleDeadline() const override { return idle_.Deadline(); }
   void Close() override;
 
   static Status StatusForErrno(int error);

@@ -3,6 +3,7 @@
 // a short while, so that a list printed in one go arrives as one job.
 #pragma once
 
+#include <limits>
 #include <optional>
 
 namespace ega {
@@ -26,6 +27,14 @@ class JobIdleTimer {
       return false;
     }
     return last_output_seconds_ && now_seconds - *last_output_seconds_ >= idle_seconds_;
+  }
+
+  // When Expired may next be true: at once after output (the next poll
+  // starts the count), the end of the idle time while it runs, else never.
+  double Deadline() const {
+    if (output_since_poll_) return 0.0;
+    if (last_output_seconds_) return *last_output_seconds_ + idle_seconds_;
+    return std::numeric_limits<double>::infinity();
   }
 
   // The job was ended: nothing to wait for until the next output.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "hosts/printer/child_process.h"
 
@@ -207,6 +208,12 @@ void SpoolerPort::CloseJob(Job& job) {
   CloseInput(job);
   if (job.reader >= 0) close(job.reader);
   job.reader = -1;
+}
+
+// A job ended while the program waited is reaped, and a failure of its lp
+// reported, at the next poll.
+double SpoolerPort::IdleDeadline() const {
+  return job_ ? idle_.Deadline() : std::numeric_limits<double>::infinity();
 }
 
 void SpoolerPort::Idle(double now_seconds) {

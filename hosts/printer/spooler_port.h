@@ -52,6 +52,7 @@ class SpoolerPort : public PrinterPort {
 
   Status Write(std::uint8_t byte) override;
   void Idle(double now_seconds) override;
+  double IdleDeadline() const override;
   void Close() override;
 
   // Whether `queue` is a name a print queue may have: 1 to 127 printable

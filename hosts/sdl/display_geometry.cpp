@@ -32,4 +32,12 @@ PrescaleFactors SharpPrescale(const PixelRect& target) {
   return {std::max(1, CeilDiv(target.width, kPixelWidth)), std::max(1, CeilDiv(target.height, kPixelHeight))};
 }
 
+WindowSize DefaultWindowSize(int usable_width, int usable_height) {
+  const WindowSize preferred{kDefaultWindowWidth, kDefaultWindowHeight};
+  if (usable_width <= 0 || usable_height <= 0) return preferred;
+  if (usable_width >= preferred.width && usable_height >= preferred.height) return preferred;
+  const PixelRect fitted = LetterboxRect(usable_width, usable_height);
+  return {fitted.width, fitted.height};
+}
+
 }  // namespace ega

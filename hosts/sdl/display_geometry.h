@@ -34,4 +34,17 @@ struct PrescaleFactors {
 
 PrescaleFactors SharpPrescale(const PixelRect& target);
 
+// A window's size in the display's coordinates.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The window's size when none is asked for: the default, or on a display
+// whose usable area of `usable_width` x `usable_height` is smaller, the
+// largest 4:3 size that fits it. Nothing known of the display (0 x 0): the
+// default.
+WindowSize DefaultWindowSize(int usable_width, int usable_height);
+
 }  // namespace ega

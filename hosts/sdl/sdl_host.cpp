@@ -16,26 +16,30 @@ constexpr const char* kTitle = "egacolors";
 constexpr const char* kEndedTitle = "egacolors: the program has ended (press a key or close the window)";
 // How long a message such as a screenshot's file name stays in the title bar.
 constexpr double kTitleMessageSeconds = 5.0;
-// A single sleep never lasts longer than this, so that a clock that jumps
-// cannot stall the window.
-constexpr double kLongestSleepSeconds = 0.5;
+// The longest timed wait, in milliseconds, that SDL's int takes with room to
+// spare; a later moment is waited for in steps of this.
+constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, const WindowOptions& options, std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, std::string& error) {
+  return Open(std::move(settings), WindowSettings{}, error);
+}
+
+std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, const WindowSettings& window, std::string& error) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(kTitle, error);
+  std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(kTitle, window, error);
   if (display == nullptr) {
     SDL_Quit();
     return nullptr;
   }
-  return std::unique_ptr<SdlHost>(new SdlHost(std::move(display), std::move(settings), options));
+  return std::unique_ptr<SdlHost>(new SdlHost(std::move(display), std::move(settings), window));
 }
 
-SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowOptions& options)
+SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowSettings& window)
     : CommonHost(std::move(settings), Timing::kReal, display->refresh_hz()),
       display_(std::move(display)),
-      speaker_(options.mute),
+      speaker_(window.mute),
       title_(kTitle) {
   SDL_StartTextInput();
   // The program has no use for the mouse; its moves need not queue up.
@@ -54,12 +58,18 @@ void SdlHost::PumpEvents(const EventTarget& target) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, target);
 }
 
+// The wait sleeps in the window system's queue until an event comes or the
+// moment is reached; with no moment (infinity) only an event ends it. An
+// end signal wakes it through the signal watcher's event.
 void SdlHost::SleepUntil(double seconds, const EventTarget& target) {
-  const double remaining = seconds - Clock();
-  if (remaining <= 0.0) return;
-  const int timeout_ms = std::max(1, static_cast<int>(std::ceil(std::min(remaining, kLongestSleepSeconds) * 1000.0)));
+  const double remaining_ms = (seconds - Clock()) * 1000.0;
+  if (remaining_ms <= 0.0) return;
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) Handle(event, target);
+  const bool woken =
+      std::isinf(remaining_ms)
+          ? SDL_WaitEvent(&event) != 0
+          : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::clamp(remaining_ms, 1.0, kLongestTimedWaitMs)))) != 0;
+  if (woken) Handle(event, target);
 }
 
 void SdlHost::Handle(const SDL_Event& event, const EventTarget& target) {
@@ -68,11 +78,10 @@ void SdlHost::Handle(const SDL_Event& event, const EventTarget& target) {
       RequestQuit();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
-      RequestRepaint();
+      HandleWindowEvent(event.window);
       break;
     case SDL_RENDER_DEVICE_RESET:
-      display_->RecreateTextures();
+      display_->DeviceReset();
       RequestRepaint();
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -86,6 +95,30 @@ void SdlHost::Handle(const SDL_Event& event, const EventTarget& target) {
       break;
     case SDL_TEXTINPUT:
       HandleText(event.text.text, target);
+      break;
+    default:
+      break;
+  }
+}
+
+// Only what changes the window's size or uncovers it paints it again;
+// focus, the pointer coming and going, and moves leave the picture as it is.
+void SdlHost::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      RequestQuit();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      display_->SizeChanged();
+      RequestRepaint();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      display_->ContentsLost();
+      RequestRepaint();
       break;
     default:
       break;
@@ -157,13 +190,15 @@ void SdlHost::ShowTitle(const std::string& message) {
 }
 
 void SdlHost::Tick(double now_seconds) {
+  speaker_.Tick(now_seconds);
   if (title_message_until_ == 0.0 || now_seconds < title_message_until_) return;
   title_message_until_ = 0.0;
   display_->SetTitle(title_);
 }
 
 double SdlHost::NextOwnDeadline() const {
-  return title_message_until_ > 0.0 ? title_message_until_ : std::numeric_limits<double>::infinity();
+  const double title = title_message_until_ > 0.0 ? title_message_until_ : std::numeric_limits<double>::infinity();
+  return std::min(title, speaker_.NextDeadline());
 }
 
 }  // namespace ega

@@ -1,7 +1,8 @@
 // The host in a window: the picture in a resizable 4:3 window, keys from
 // the window's keyboard, tones on the sound device, the real clock. Frames
 // are presented, and events pumped, only inside the console's waiting
-// points. Closing the window, SIGINT and SIGTERM end the program with
+// points; between them, with nothing due, it sleeps until the next event.
+// Closing the window, SIGINT, SIGTERM and SIGHUP end the program with
 // status 0 at the next waiting point; afterwards the window keeps the last
 // picture until a key is pressed or it is closed.
 #pragma once
@@ -15,20 +16,18 @@
 #include "hosts/common_host.h"
 #include "hosts/sdl/key_translation.h"
 #include "hosts/sdl/sdl_speaker.h"
+#include "hosts/sdl/signal_wakeup.h"
 #include "hosts/sdl/window_display.h"
 
 namespace ega {
-
-// What the window does beyond what every host does.
-struct WindowOptions {
-  bool mute = false;  // the speaker stays silent; tones take their time all the same
-};
 
 class SdlHost : public CommonHost {
  public:
   // Opens the window and the speaker. Nothing, with the reason in `error`,
   // when there is no display to open the window on.
-  static std::unique_ptr<SdlHost> Open(HostSettings settings, const WindowOptions& options, std::string& error);
+  static std::unique_ptr<SdlHost> Open(HostSettings settings, const WindowSettings& window, std::string& error);
+  // With the window's default settings.
+  static std::unique_ptr<SdlHost> Open(HostSettings settings, std::string& error);
   ~SdlHost() override = default;
 
  protected:
@@ -36,7 +35,7 @@ class SdlHost : public CommonHost {
   void PumpEvents(const EventTarget& target) override;
   void SleepUntil(double seconds, const EventTarget& target) override;
   void ShowFrame(const Frame& frame) override { display_->Show(frame); }
-  void StartTone(const Tone& tone) override { speaker_.Play(tone); }
+  void StartTone(const Tone& tone) override { speaker_.Play(tone, Clock()); }
   void ShowEnded(int status) override;
   void AfterProgram() override { WaitForDismissal(); }
   void Tick(double now_seconds) override;
@@ -51,9 +50,10 @@ class SdlHost : public CommonHost {
     ~SdlLibrary() { SDL_Quit(); }
   };
 
-  SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowOptions& options);
+  SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowSettings& window);
 
   void Handle(const SDL_Event& event, const EventTarget& target);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event, const EventTarget& target);
   void HandleText(const char* utf8, const EventTarget& target);
   void Run(WindowCommand command, const EventTarget& target);
@@ -63,6 +63,7 @@ class SdlHost : public CommonHost {
   SdlLibrary library_;  // first made, last gone
   std::unique_ptr<WindowDisplay> display_;
   SdlSpeaker speaker_;
+  SignalWakeup signal_wakeup_;  // after the video subsystem, whose queue it wakes
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   // The text input of the key press just handled is not typed: the press
   // already gave its own key string (Alt+A).

@@ -1,5 +1,7 @@
 #include "hosts/sdl/sdl_speaker.h"
 
+#include <algorithm>
+
 #include "hosts/sdl/quiet_stderr.h"
 
 namespace ega {
@@ -9,15 +11,27 @@ constexpr int kSampleRateHz = 48000;
 constexpr Uint16 kBufferSamples = 1024;
 // A quarter of full scale: clearly audible, never harsh.
 constexpr std::int16_t kAmplitude = 8192;
+// How long the device stays open after its last tone, so that tones in
+// quick succession (a key refused again and again) share one opening.
+constexpr double kLingerSeconds = 1.0;
 
 }  // namespace
 
-SdlSpeaker::SdlSpeaker(bool muted) {
-  if (muted) return;
+SdlSpeaker::~SdlSpeaker() {
+  Close();
+  if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSpeaker::Open() {
   // The sound libraries report a missing device on standard error.
   const QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  audio_initialised_ = true;
+  if (!audio_initialised_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      unavailable_ = true;
+      return false;
+    }
+    audio_initialised_ = true;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRateHz;
   wanted.format = AUDIO_S16SYS;
@@ -32,24 +46,55 @@ SdlSpeaker::SdlSpeaker(bool muted) {
     // Silent from now on; the sound system's threads need not run.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_initialised_ = false;
-    return;
+    unavailable_ = true;
+    return false;
   }
-  buffer_samples_ = obtained.samples;
+  buffer_seconds_ = static_cast<double>(obtained.samples) / obtained.freq;
   {
     const std::lock_guard lock(mutex_);
     wave_.emplace(obtained.freq, kAmplitude);
   }
-  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-SdlSpeaker::~SdlSpeaker() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void SdlSpeaker::Play(const Tone& tone) {
+// The wave is silent when this is called, so closing makes no click.
+void SdlSpeaker::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  check_at_seconds_ = kNever;
   const std::lock_guard lock(mutex_);
-  if (wave_) wave_->Queue(tone);
+  wave_.reset();
+}
+
+void SdlSpeaker::Play(const Tone& tone, double now_seconds) {
+  if (device_ == 0 && (unavailable_ || !Open())) return;
+  bool start = false;
+  {
+    const std::lock_guard lock(mutex_);
+    // A device just opened starts once it has its first tone, so that the
+    // tone begins with the device's first buffer.
+    start = wave_->idle();
+    wave_->Queue(tone);
+  }
+  if (start) SDL_PauseAudioDevice(device_, 0);
+  sounding_until_ = std::max(sounding_until_, now_seconds) + tone.DurationSeconds();
+  check_at_seconds_ = sounding_until_ + kLingerSeconds;
+}
+
+void SdlSpeaker::Tick(double now_seconds) {
+  if (device_ == 0 || now_seconds < check_at_seconds_) return;
+  bool played_out = false;
+  {
+    const std::lock_guard lock(mutex_);
+    played_out = wave_->idle();
+  }
+  if (played_out) {
+    Close();
+  } else {
+    // The device runs behind the host's clock by its buffers.
+    check_at_seconds_ = now_seconds + 2 * buffer_seconds_;
+  }
 }
 
 void SDLCALL SdlSpeaker::FillBuffer(void* speaker, Uint8* stream, int length_bytes) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "hosts/sdl/window_icon.h"
+#include "hosts/sdl/renderer_presenter.h"
+#include "hosts/sdl/surface_presenter.h"
 
 namespace ega {
 namespace {
@@ -33,13 +36,28 @@ bool DrawsNowhere(const char* driver) {
          kDriversWithoutScreen.end();
 }
 
+std::optional<Presentation> ChosenPresentation() {
+  const char* value = std::getenv(kRendererEnvironmentVariable);
+  const std::string_view name = value != nullptr ? value : "";
+  if (name.empty() || name == "software") return Presentation::kSoftware;
+  if (name == "gpu") return Presentation::kGpu;
+  return std::nullopt;
+}
+
 // Hints are set before the video subsystem starts, which reads them.
-void SetVideoHints() {
+void SetVideoHints(Presentation presentation) {
   // With only an X display to go by, SDL need not try Wayland first, which
   // complains on standard error when it finds none.
   if (EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // The window surface stays a plain buffer of pixels: otherwise SDL makes
+  // it a texture of its renderer, which loads the GL driver (on a machine
+  // without a graphics card, a software one that costs far more than the
+  // picture).
+  if (presentation == Presentation::kSoftware) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
   // Sharp pixels whatever the user's environment asks for; the smooth pass
-  // of the sharp scaler sets its own scale mode on its texture.
+  // of the renderer's sharp scaling sets its own scale mode on its texture.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
   // A program that waits in a menu should let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -47,10 +65,41 @@ void SetVideoHints() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+WindowSize ChooseSize(const WindowSettings& settings) {
+  if (settings.size.width > 0 && settings.size.height > 0) return settings.size;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return DefaultWindowSize(0, 0);
+  return DefaultWindowSize(usable.w, usable.h);
+}
+
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, std::string& error) {
-  SetVideoHints();
+std::unique_ptr<Presenter> MakePresenter(Presentation presentation, SDL_Window* window, std::string& error) {
+  if (presentation == Presentation::kSoftware) {
+    if (SDL_GetWindowSurface(window) == nullptr) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return nullptr;
+    }
+    return std::make_unique<SurfacePresenter>(window);
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<RendererPresenter>(renderer);
+}
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, const WindowSettings& settings,
+                                                   std::string& error) {
+  const std::optional<Presentation> presentation = ChosenPresentation();
+  if (!presentation) {
+    error = std::string(kRendererEnvironmentVariable) + ": unknown renderer \"" +
+            std::getenv(kRendererEnvironmentVariable) + "\" (valid: software, gpu)";
+    return nullptr;
+  }
+  SetVideoHints(*presentation);
   if (!DisplayServerKnown()) {
     error = std::string(kNoDisplay) + kHeadlessHint;
     return nullptr;
@@ -64,97 +113,32 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, std
     error = std::string(kNoDisplay) + kHeadlessHint;
     return nullptr;
   }
+  const WindowSize size = ChooseSize(settings);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
-                       kDefaultWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-  if (window != nullptr && renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+  std::unique_ptr<Presenter> presenter;
+  if (window == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+  } else {
+    SDL_SetWindowMinimumSize(window, kPixelWidth / 2, kPixelHeight / 2);
+    presenter = MakePresenter(*presentation, window, error);
+  }
+  if (presenter == nullptr) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  // After the renderer, which may have made the window anew.
+  // After the presenter, whose renderer may have made the window anew.
   SetWindowIcon(window);
-  return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, renderer));
-}
-
-WindowDisplay::WindowDisplay(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer), pixels_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight, 0) {
-  SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    max_texture_width_ = info.max_texture_width;
-    max_texture_height_ = info.max_texture_height;
-  }
-  RecreateTextures();
+  return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, std::move(presenter)));
 }
 
 WindowDisplay::~WindowDisplay() {
-  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-void WindowDisplay::RecreateTextures() {
-  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  enlarged_ = nullptr;
-  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kPixelWidth, kPixelHeight);
-  if (picture_ == nullptr) return;
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-  SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPixelWidth * static_cast<int>(sizeof(std::uint32_t)));
-}
-
-void WindowDisplay::Show(const Frame& frame) {
-  FrameToXrgb(frame, pixels_.data());
-  if (picture_ != nullptr) {
-    SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPixelWidth * static_cast<int>(sizeof(std::uint32_t)));
-  }
-  Compose();
-}
-
-void WindowDisplay::Redraw() { Compose(); }
-
-bool WindowDisplay::PrepareScaler(const PixelRect& target) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return false;
-  PrescaleFactors factors = SharpPrescale(target);
-  if (max_texture_width_ > 0) factors.horizontal = std::min(factors.horizontal, std::max(1, max_texture_width_ / kPixelWidth));
-  if (max_texture_height_ > 0) factors.vertical = std::min(factors.vertical, std::max(1, max_texture_height_ / kPixelHeight));
-  if (enlarged_ != nullptr && factors == enlarged_factors_) return true;
-  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
-  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                kPixelWidth * factors.horizontal, kPixelHeight * factors.vertical);
-  if (enlarged_ == nullptr) return false;
-  SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
-  enlarged_factors_ = factors;
-  return true;
-}
-
-// Sharp scaling: the picture is first enlarged by whole factors with hard
-// edges, then smoothly shrunk to the letterbox, so that every pixel of the
-// picture keeps its share of the screen and a crisp outline.
-void WindowDisplay::Compose() {
-  if (picture_ == nullptr) return;
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PixelRect target = LetterboxRect(width, height);
-  const SDL_Rect destination{target.x, target.y, target.width, target.height};
-  SDL_Texture* source = picture_;
-  if (PrepareScaler(target) && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = enlarged_;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
 }
 
 void WindowDisplay::ToggleFullscreen() {

@@ -5,32 +5,42 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "console/frame.h"
 #include "hosts/sdl/display_geometry.h"
+#include "hosts/sdl/presenter.h"
 
 namespace ega {
+
+// The environment variable that chooses how frames reach the screen:
+// "software" (the default) or "gpu".
+inline constexpr const char* kRendererEnvironmentVariable = "EGACOLORS_RENDERER";
+
+// How the window opens, and whether its speaker sounds.
+struct WindowSettings {
+  WindowSize size;          // 0 x 0: the default size, fitted to the display
+  bool fullscreen = false;  // fullscreen from the start
+  bool mute = false;        // the speaker stays silent; tones take their time all the same
+};
 
 class WindowDisplay {
  public:
   // Opens the window on the user's display. Nothing, with the reason in
   // `error`, when there is no display to show it on.
-  static std::unique_ptr<WindowDisplay> Open(const std::string& title, std::string& error);
+  static std::unique_ptr<WindowDisplay> Open(const std::string& title, const WindowSettings& settings,
+                                             std::string& error);
   ~WindowDisplay();
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
   // Shows `frame`, its attributes resolved through its palette now.
-  void Show(const Frame& frame);
-  // Draws the last picture again: the window was resized, uncovered, or its
-  // renderer lost its textures.
-  void Redraw();
-  // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): make them anew.
-  void RecreateTextures();
+  void Show(const Frame& frame) { presenter_->Show(frame); }
+  // What the window system did to the window, for the next Show.
+  void ContentsLost() { presenter_->ContentsLost(); }
+  void SizeChanged() { presenter_->SizeChanged(); }
+  void DeviceReset() { presenter_->DeviceReset(); }
 
   void ToggleFullscreen();
   void SetTitle(const std::string& title);
@@ -38,20 +48,11 @@ class WindowDisplay {
   double refresh_hz() const;
 
  private:
-  WindowDisplay(SDL_Window* window, SDL_Renderer* renderer);
-  // The enlarged copy for sharp scaling, sized for `target`; false when the
-  // renderer cannot draw into textures.
-  bool PrepareScaler(const PixelRect& target);
-  void Compose();
+  WindowDisplay(SDL_Window* window, std::unique_ptr<Presenter> presenter)
+      : window_(window), presenter_(std::move(presenter)) {}
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;    // 640x350, the picture as it is
-  SDL_Texture* enlarged_ = nullptr;   // the picture enlarged by whole factors
-  PrescaleFactors enlarged_factors_;  // of enlarged_, when it exists
-  int max_texture_width_ = 0;         // 0: no limit reported
-  int max_texture_height_ = 0;
-  std::vector<std::uint32_t> pixels_;  // the last picture, 0x00RRGGBB
+  std::unique_ptr<Presenter> presenter_;
 };
 
 }  // namespace ega

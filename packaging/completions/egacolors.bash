@@ -32,6 +32,11 @@ _egacolors()
             _egacolors_printers
             return
             ;;
+        --size)
+            # WIDTHxHEIGHT: the sizes of the monitor's 4:3 shape.
+            COMPREPLY=($(compgen -W '640x480 800x600 960x720 1024x768 1280x960 1600x1200' -- "$cur"))
+            return
+            ;;
         --colors)
             # The format is optional: a word starting with - is an option.
             if $split || [[ $cur != -* ]]; then
@@ -43,7 +48,7 @@ _egacolors()
     $split && return
 
     COMPREPLY=($(compgen -W '--headless --script= --dump-on-exit= --snap-on-exit=
-        --no-ega --printer= --mute --colors --default-palette --help -h
+        --no-ega --printer= --mute --fullscreen --size= --colors --default-palette --help -h
         --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
 } &&

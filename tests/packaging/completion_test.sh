@@ -60,7 +60,7 @@ but --help names
 $help_options"
 
 expect_bash "egacolors --sc" "--script="
-expect_bash "egacolors --s" "--script= --snap-on-exit="
+expect_bash "egacolors --s" "--script= --size= --snap-on-exit="
 expect_bash "egacolors --mu" "--mute"
 expect_bash "egacolors --colors " "css default gpl hex json pal table"
 expect_bash "egacolors --colors c" "css"
@@ -74,6 +74,7 @@ expect_bash "egacolors --printer " "keys.txt lp lp:home lp:office menu.png"
 # After "lp:" readline keeps what precedes the colon: the queue alone is offered.
 expect_bash "egacolors --printer lp:o" "office"
 expect_bash "egacolors --printer=lp:h" "home"
+expect_bash "egacolors --size 12" "1280x960"
 expect_bash "egacolors -- --" ""
 
 if command -v fish >/dev/null; then

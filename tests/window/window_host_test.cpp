@@ -2,12 +2,15 @@
 // xdotool, the X screen read back at known points of the picture.
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "hosts/poll_pacing.h"
 #include "hosts/sdl/display_geometry.h"
 #include "tests/window/x_test_support.h"
 
@@ -76,6 +79,8 @@ const std::vector<PictureCheck> kSamplerOnBlue = {
 
 class WindowTest : public ::testing::Test {
  protected:
+  explicit WindowTest(int screen_width = Xvfb::kScreenWidth, int screen_height = Xvfb::kScreenHeight)
+      : x_(dir_, screen_width, screen_height) {}
   void SetUp() override { ASSERT_TRUE(x_.started()); }
 
   std::string Out() const { return dir_.File("stdout.txt"); }
@@ -141,9 +146,17 @@ class WindowTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  Xvfb x_{dir_};
+  Xvfb x_;
   std::unique_ptr<ChildProcess> child_;
   XWindow window_;
+};
+
+// A netbook's screen, smaller than the default window.
+class SmallScreenTest : public WindowTest {
+ protected:
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 600;
+  SmallScreenTest() : WindowTest(kWidth, kHeight) {}
 };
 
 TEST_F(WindowTest, KeysArriveAsTheAdaptersKeyStrings) {
@@ -217,17 +230,90 @@ TEST_F(WindowTest, BlinkingCellsAndTheCursorBlink) {
   }
 }
 
+// The same picture whichever way it reaches the screen: on the processor
+// through the window's surface (the default), or through SDL's renderer.
 TEST_F(WindowTest, WindowOfAnotherShapeLetterboxesThePicture) {
+  for (const char* renderer : {"software", "gpu"}) {
+    SCOPED_TRACE(renderer);
+    StartProbe({}, {{"EGACOLORS_RENDERER", renderer}});
+    ASSERT_TRUE(ResizeWindow(x_, window_, 1200, 600));
+    // 600 high makes the picture 800 wide, between bars of 200 at each side.
+    const int y = window_.y + 300;
+    const std::vector<std::pair<int, Rgb>> row = {
+        {10, kBlack}, {195, kBlack}, {205, kBlue}, {995, kBlue}, {1005, kBlack}, {1190, kBlack}};
+    WaitFor([&] { return ScreenAt(window_.x + 205, y) == kBlue && ScreenAt(window_.x + 195, y) == kBlack; },
+            kTimeoutSeconds);
+    for (const auto& [x, color] : row) EXPECT_EQ(PrintRgb(ScreenAt(window_.x + x, y)), PrintRgb(color)) << "x " << x;
+    ExpectPicture(kProbePicture);
+    child_.reset();
+  }
+}
+
+// By default the picture reaches the screen through the window's own
+// buffer: no GL library, nor a driver behind one, is ever loaded.
+TEST_F(WindowTest, TheDefaultWindowLoadsNoGraphicsDriver) {
   StartProbe();
-  ASSERT_TRUE(ResizeWindow(x_, window_, 1200, 600));
-  // 600 high makes the picture 800 wide, between bars of 200 at each side.
-  const int y = window_.y + 300;
-  const std::vector<std::pair<int, Rgb>> row = {
-      {10, kBlack}, {195, kBlack}, {205, kBlue}, {995, kBlue}, {1005, kBlack}, {1190, kBlack}};
-  WaitFor([&] { return ScreenAt(window_.x + 205, y) == kBlue && ScreenAt(window_.x + 195, y) == kBlack; },
-          kTimeoutSeconds);
-  for (const auto& [x, color] : row) EXPECT_EQ(PrintRgb(ScreenAt(window_.x + x, y)), PrintRgb(color)) << "x " << x;
-  ExpectPicture(kProbePicture);
+  std::ifstream maps("/proc/" + std::to_string(child_->pid()) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM", "libvulkan"}) {
+      EXPECT_EQ(line.find(library), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(WindowTest, AnUnknownRendererIsRefusedInOneLine) {
+  ChildProcess child({EGACOLORS_BINARY}, Env({{"EGACOLORS_RENDERER", "vulkan"}}), Out(), Err());
+  EXPECT_EQ(child.WaitForExit(kTimeoutSeconds), 2);
+  EXPECT_EQ(ReadLines(Err()),
+            std::vector<std::string>{"egacolors: EGACOLORS_RENDERER: unknown renderer \"vulkan\" (valid: software, gpu)"});
+}
+
+TEST_F(SmallScreenTest, TheWindowIs4By3AndWhollyOnTheScreen) {
+  StartProbe();
+  EXPECT_EQ(window_.width, 800);
+  EXPECT_EQ(window_.height, 600);
+  EXPECT_GE(window_.x, 0);
+  EXPECT_GE(window_.y, 0);
+  EXPECT_LE(window_.x + window_.width, kWidth);
+  EXPECT_LE(window_.y + window_.height, kHeight);
+}
+
+TEST_F(WindowTest, SizeAndFullscreenOptionsShapeTheWindow) {
+  Start({EGACOLORS_BINARY, "--size", "1280x960"});
+  EXPECT_EQ(window_.width, 1280);
+  EXPECT_EQ(window_.height, 960);
+  ExpectPicture(kTitleBorder);
+  child_.reset();
+  // With no window manager on the server, the request is what can be seen.
+  x_.WatchWindowManagerRequests();
+  Start({EGACOLORS_BINARY, "--fullscreen"});
+  std::vector<std::string> requests;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (const std::string& request : x_.WindowManagerRequests()) requests.push_back(request);
+        return std::find(requests.begin(), requests.end(), "_NET_WM_STATE 1 _NET_WM_STATE_FULLSCREEN") != requests.end();
+      },
+      kTimeoutSeconds))
+      << ::testing::PrintToString(requests);
+}
+
+// Once the list is printed the program only waits for a key, and sleeps
+// until one comes; the spooler's job must still end after its idle time.
+TEST_F(WindowTest, APrintJobEndsWhileTheWindowWaitsForAKey) {
+  const std::string bin = dir_.File("bin");
+  std::filesystem::create_directory(bin);
+  {
+    std::ofstream lp(bin + "/lp");
+    lp << "#!/bin/sh\n/bin/cat > '" << dir_.File("job") << "'\n: > '" << dir_.File("job-ended") << "'\n";
+  }
+  std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+  const std::string script = dir_.File("print.txt");
+  std::ofstream(script) << "key Space\nkey F3\nkey Space\n";
+  Start({EGACOLORS_BINARY, "--printer", "lp", "--script", script}, {{"PATH", bin + ":/usr/bin:/bin"}});
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_.File("job-ended")); }, kTimeoutSeconds));
+  std::ifstream job(dir_.File("job"));
+  const std::string text((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("EGA Colors"), std::string::npos) << text;
 }
 
 TEST_F(WindowTest, EndedProgramKeepsItsPictureUntilAKey) {
@@ -253,9 +339,16 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
       {"SIGTERM", [this] { child_->Signal(SIGTERM); }},
       {"SIGHUP", [this] { child_->Signal(SIGHUP); }},
   };
+  // The menu, where nothing blinks: once the program counts as idle it
+  // sleeps until an event comes, with nothing due, and each ending must
+  // wake it.
+  const std::string script = dir_.File("menu.txt");
+  std::ofstream(script) << "key Space\n";
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
-    StartProbe();
+    Start({EGACOLORS_BINARY, "--script", script});
+    ExpectPicture(kMainMenu);
+    std::this_thread::sleep_for(std::chrono::duration<double>(2 * PollPacing::kIdleAfterSeconds));
     ending.act();
     EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
     child_.reset();

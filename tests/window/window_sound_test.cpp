@@ -1,11 +1,15 @@
 // The speaker for real: SDL's disk audio driver writes every sample the
-// window host plays to a file, which is taken apart into tones here.
+// window host plays to a file, which is taken apart into tones here. The
+// device is open only while tones sound; each opening starts the file
+// afresh, and its audio thread, which SDL names SDLAudio..., runs only
+// while it is open.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -126,20 +130,30 @@ class WindowSoundTest : public ::testing::Test {
     window_ = *window;
   }
 
-  std::uintmax_t AudioBytes() const {
+  // Whether the program's sound device is open: its audio thread runs.
+  bool DeviceOpen() const {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(Audio(), error);
-    return error ? 0 : size;
+    const std::string tasks = "/proc/" + std::to_string(child_->pid()) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      if (std::getline(comm, name) && name.starts_with("SDLAudio")) return true;
+    }
+    return false;
   }
 
-  // Ends the program, lets the speaker play on for a second of samples, so
-  // that every tone has been played out, and closes the window, which
-  // completes the audio file.
+  // Waits until the speaker has played out every tone and closed its
+  // device, which completes the audio file.
+  void WaitForDeviceClosed() {
+    ASSERT_TRUE(WaitFor([&] { return !DeviceOpen(); }, kTimeoutSeconds)) << "the sound device stays open";
+  }
+
+  // Ends the program, waits until its tones have been played, and closes
+  // the window.
   void Finish(const std::string& end_key) {
     ASSERT_TRUE(x_.Key({end_key}));
     ASSERT_TRUE(WaitFor([&] { return WindowTitle(x_, window_.id).find("ended") != std::string::npos; }, kTimeoutSeconds));
-    const std::uintmax_t ended_at = AudioBytes();
-    ASSERT_TRUE(WaitFor([&] { return AudioBytes() >= ended_at + kSampleRateHz * sizeof(std::int16_t); }, kTimeoutSeconds));
+    WaitForDeviceClosed();
     ASSERT_TRUE(x_.Key({"space"}));
     ASSERT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
   }
@@ -161,6 +175,32 @@ TEST_F(WindowSoundTest, QueuedTonesPlayOneRightAfterTheOther) {
   ExpectTone(tones[0], 1000, 4);
   ExpectTone(tones[1], 1500, 4);
   EXPECT_EQ(tones[1].start, tones[0].end()) << "a gap or an overlap between the queued tones";
+}
+
+// No device before the first tone; open while tones sound (the probe says
+// so only once it has queued them); closed once they have been played out,
+// and open again for the next, whose file holds the new tones alone.
+TEST_F(WindowSoundTest, DeviceIsOpenOnlyWhileTonesSound) {
+  Start({EGACOLORS_WINDOW_PROBE});
+  ASSERT_TRUE(WaitForLine(Out(), "ready", kTimeoutSeconds));
+  EXPECT_FALSE(DeviceOpen()) << "a device opened before any tone";
+  ASSERT_TRUE(x_.Key({"b"}));
+  ASSERT_TRUE(WaitForLine(Out(), "beep", kTimeoutSeconds));
+  EXPECT_TRUE(DeviceOpen());
+  WaitForDeviceClosed();
+  std::vector<HeardTone> tones = HearTones(ReadSamples(Audio()));
+  ASSERT_EQ(tones.size(), 1u);
+  ExpectTone(tones[0], 50, 2);
+  EXPECT_LT(tones[0].start, kBufferSamples) << "the device played silence before its first tone";
+  ASSERT_TRUE(x_.Key({"s"}));
+  ASSERT_TRUE(WaitForLine(Out(), "tones", kTimeoutSeconds));
+  EXPECT_TRUE(DeviceOpen());
+  Finish("q");
+  tones = HearTones(ReadSamples(Audio()));
+  ASSERT_EQ(tones.size(), 2u);
+  ExpectTone(tones[0], 1000, 4);
+  ExpectTone(tones[1], 1500, 4);
+  EXPECT_LT(tones[0].start, kBufferSamples) << "the device opened again played silence before its tone";
 }
 
 TEST_F(WindowSoundTest, RefusedKeySoundsTheErrorBeep) {

@@ -200,7 +200,7 @@ std::string DescribeFailedStart(ChildProcess& child, const std::string& stderr_p
 
 // ---- Xvfb ---------------------------------------------------------------------
 
-Xvfb::Xvfb(const TempDir& dir) {
+Xvfb::Xvfb(const TempDir& dir, int width, int height) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return;
   const int log = OpenForWriting(dir.File("xvfb.log"));
@@ -208,7 +208,7 @@ Xvfb::Xvfb(const TempDir& dir) {
   // it accepts connections. -noreset: without it the server starts afresh
   // whenever its last client leaves, refusing connections meanwhile.
   pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0",
-                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp",
+                std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
                 "-noreset"},
                {}, -1, log, pipe_fds[1]);
   if (log >= 0) close(log);
@@ -307,6 +307,34 @@ void Xvfb::RequestClose(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
+}
+
+void Xvfb::WatchWindowManagerRequests() {
+  Display* display = Connection();
+  if (display == nullptr) return;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+}
+
+std::vector<std::string> Xvfb::WindowManagerRequests() {
+  std::vector<std::string> requests;
+  Display* display = Connection();
+  if (display == nullptr) return requests;
+  XSync(display, False);
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != ClientMessage || event.xclient.format != 32) continue;
+    const auto name = [&](long atom) {
+      char* text = atom != 0 ? XGetAtomName(display, static_cast<Atom>(atom)) : nullptr;
+      const std::string result = text != nullptr ? text : "0";
+      if (text != nullptr) XFree(text);
+      return result;
+    };
+    requests.push_back(name(static_cast<long>(event.xclient.message_type)) + " " +
+                       std::to_string(event.xclient.data.l[0]) + " " + name(event.xclient.data.l[1]));
+  }
+  return requests;
 }
 
 // ---- Windows ------------------------------------------------------------------

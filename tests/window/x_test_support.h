@@ -80,8 +80,8 @@ class Xvfb {
   static constexpr int kScreenWidth = 1280;
   static constexpr int kScreenHeight = 1024;
 
-  // Starts the server; fails the test when it cannot.
-  explicit Xvfb(const TempDir& dir);
+  // Starts a server of `width` x `height`; fails the test when it cannot.
+  explicit Xvfb(const TempDir& dir, int width = kScreenWidth, int height = kScreenHeight);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -102,6 +102,13 @@ class Xvfb {
   bool AddKeysym(const std::string& name);
   // Asks a window to close, as a window manager's close button does.
   void RequestClose(unsigned long window);
+  // From now on, notes what clients ask the window manager for: the
+  // messages they send to the root window. A server without one does
+  // nothing with them, but they show what a window asked.
+  void WatchWindowManagerRequests();
+  // The requests so far, as the message's name and the names of the atoms
+  // it carries, such as "_NET_WM_STATE 1 _NET_WM_STATE_FULLSCREEN".
+  std::vector<std::string> WindowManagerRequests();
 
  private:
   _XDisplay* Connection();

@@ -1,0 +1,66 @@
+// The window's sharp scaling on the processor, at the default 960x720:
+// a whole frame (what each step of the title screen's colour cycle costs,
+// since a palette change recolours every pixel), and a blink flip of a
+// text page, where only the rows of the blinking cells are drawn again.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/frame.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/sharp_scaler.h"
+
+namespace ega {
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 720;
+
+void ScaleWholeFrame(benchmark::State& state) {
+  auto frame = std::make_unique<Frame>();
+  for (std::size_t i = 0; i < frame->attributes.size(); ++i) frame->attributes[i] = static_cast<std::uint8_t>((i / 8) % 16);
+  SharpScaler scaler;
+  scaler.Resize(kWidth, kHeight);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  std::uint8_t step = 0;
+  for (auto _ : state) {
+    frame->palette[0] = Rgb{step, 0, 0};
+    ++step;
+    benchmark::DoNotOptimize(scaler.Scale(*frame, pixels.data(), kWidth).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ScaleWholeFrame)->Unit(benchmark::kMicrosecond);
+
+// Ten rows of text, a third of their cells blinking.
+void ScaleBlinkFlip(benchmark::State& state) {
+  HeadlessHost host;
+  ScopedConsole scoped(host);
+  for (int row = 5; row < 15; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      SetColors(Attribute{column % 3 == 0 ? 16 + 14 : 7}, Attribute{1});
+      Locate(row, column);
+      PrintText("W", Ending::kNone);
+    }
+  }
+  std::array<std::unique_ptr<Frame>, 2> phases{std::make_unique<Frame>(), std::make_unique<Frame>()};
+  RenderFrame(scoped.console(), FrameOptions{.blink_visible = false}, *phases[0]);
+  RenderFrame(scoped.console(), FrameOptions{.blink_visible = true}, *phases[1]);
+  SharpScaler scaler;
+  scaler.Resize(kWidth, kHeight);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  scaler.Scale(*phases[0], pixels.data(), kWidth);
+  int phase = 0;
+  for (auto _ : state) {
+    phase ^= 1;
+    benchmark::DoNotOptimize(scaler.Scale(*phases[phase], pixels.data(), kWidth).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ScaleBlinkFlip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ega

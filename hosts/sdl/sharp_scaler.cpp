@@ -1,0 +1,187 @@
+#include "hosts/sdl/sharp_scaler.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace ega {
+namespace {
+
+std::uint32_t Xrgb(const Rgb& color) {
+  return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
+}
+
+// Sums of weighted colours, red and blue side by side in one word and green
+// in another: with weights that add up to 256, no channel overflows into the
+// next, and a single tap of weight 256 gives back its colour exactly.
+struct ColorSum {
+  std::uint32_t red_blue = 0;
+  std::uint32_t green = 0;
+  void Add(std::uint32_t color, std::uint32_t weight) {
+    red_blue += (color & 0xFF00FFu) * weight;
+    green += (color & 0x00FF00u) * weight;
+  }
+  // Rounded to the nearest: half of 256 added to each channel first.
+  std::uint32_t Color() const {
+    return (((red_blue + 0x800080u) >> 8) & 0xFF00FFu) | (((green + 0x008000u) >> 8) & 0x00FF00u);
+  }
+};
+
+// `a` and `b` mixed, b by `weight_b` 256ths.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_b) {
+  ColorSum sum;
+  sum.Add(a, AxisTaps::kWhole - weight_b);
+  sum.Add(b, weight_b);
+  return sum.Color();
+}
+
+}  // namespace
+
+// Coordinates in units in which an output pixel is `picture_size` long and a
+// picture pixel `output_size` long, so that both axes cover the same length
+// and every overlap is a whole number.
+AxisTaps::AxisTaps(int picture_size, int output_size) {
+  first_.reserve(static_cast<std::size_t>(output_size) + 1);
+  for (int i = 0; i < output_size; ++i) {
+    const std::int64_t start = std::int64_t{i} * picture_size;
+    const std::int64_t end = start + picture_size;
+    const std::size_t from = taps_.size();
+    int total = 0;
+    for (std::int64_t j = start / output_size; j * output_size < end; ++j) {
+      const std::int64_t overlap = std::min(end, (j + 1) * output_size) - std::max(start, j * output_size);
+      const int weight = static_cast<int>((overlap * kWhole + picture_size / 2) / picture_size);
+      if (weight == 0) continue;
+      taps_.push_back({static_cast<std::uint16_t>(j), static_cast<std::uint16_t>(weight)});
+      total += weight;
+    }
+    // Rounding may leave the sum a little off; the largest share takes up
+    // the difference, so that a flat area keeps its colour exactly.
+    auto largest = std::max_element(taps_.begin() + static_cast<std::ptrdiff_t>(from), taps_.end(),
+                                    [](const Tap& a, const Tap& b) { return a.weight < b.weight; });
+    largest->weight = static_cast<std::uint16_t>(largest->weight + kWhole - total);
+    first_.push_back(static_cast<std::int32_t>(taps_.size()));
+  }
+}
+
+bool AxisTaps::at_most_two() const {
+  for (int i = 0; i < output_size(); ++i) {
+    if (count(i) > 2 || (count(i) == 2 && (begin(i) + 1)->source != begin(i)->source + 1)) return false;
+  }
+  return true;
+}
+
+void SharpScaler::Resize(int width, int height) {
+  columns_ = AxisTaps(kPixelWidth, std::max(width, 0));
+  rows_ = AxisTaps(kPixelHeight, std::max(height, 0));
+  column_first_.clear();
+  column_second_weight_.clear();
+  if (columns_.at_most_two()) {
+    for (int x = 0; x < this->width(); ++x) {
+      column_first_.push_back(columns_.begin(x)->source);
+      column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
+    }
+  }
+  stretched_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(kPixelHeight) *
+                                                               static_cast<std::size_t>(this->width()));
+  valid_ = false;
+}
+
+const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
+  drawn_.clear();
+  FindChangedRows(frame);
+  StretchChangedRows(frame);
+  for (int y = 0; y < height(); ++y) {
+    if (!OutputRowChanged(y)) continue;
+    DrawOutputRow(y, pixels + static_cast<std::ptrdiff_t>(y) * pitch_pixels);
+    if (!drawn_.empty() && drawn_.back().first + drawn_.back().count == y) {
+      ++drawn_.back().count;
+    } else {
+      drawn_.push_back({y, 1});
+    }
+  }
+  valid_ = true;
+  return drawn_;
+}
+
+void SharpScaler::FindChangedRows(const Frame& frame) {
+  const bool all = !valid_ || frame.palette != last_.palette;
+  changed_.assign(kPixelHeight, all);
+  if (all) {
+    last_ = frame;
+    return;
+  }
+  for (int y = 0; y < kPixelHeight; ++y) {
+    const std::size_t offset = static_cast<std::size_t>(y) * kPixelWidth;
+    if (std::memcmp(frame.attributes.data() + offset, last_.attributes.data() + offset, kPixelWidth) == 0) continue;
+    changed_[y] = true;
+    std::memcpy(last_.attributes.data() + offset, frame.attributes.data() + offset, kPixelWidth);
+  }
+}
+
+void SharpScaler::StretchChangedRows(const Frame& frame) {
+  std::array<std::uint32_t, kAttributeCount> colors{};
+  for (int i = 0; i < kAttributeCount; ++i) colors[i] = Xrgb(frame.palette[i]);
+  const int out_width = width();
+  for (int y = 0; y < kPixelHeight; ++y) {
+    if (!changed_[y]) continue;
+    StretchRow(frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth, colors.data(),
+               stretched_.get() + static_cast<std::size_t>(y) * out_width);
+  }
+}
+
+void SharpScaler::StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const {
+  const int out_width = width();
+  if (!column_first_.empty()) {
+    for (int x = 0; x < out_width; ++x) {
+      const int source = column_first_[x];
+      const std::uint32_t weight = column_second_weight_[x];
+      out[x] = weight == 0 ? colors[attributes[source]] : Mix(colors[attributes[source]], colors[attributes[source + 1]], weight);
+    }
+    return;
+  }
+  for (int x = 0; x < out_width; ++x) {
+    const AxisTaps::Tap* tap = columns_.begin(x);
+    const AxisTaps::Tap* end = columns_.end(x);
+    if (end - tap == 1) {
+      out[x] = colors[attributes[tap->source]];
+      continue;
+    }
+    ColorSum sum;
+    for (; tap != end; ++tap) sum.Add(colors[attributes[tap->source]], tap->weight);
+    out[x] = sum.Color();
+  }
+}
+
+bool SharpScaler::OutputRowChanged(int y) const {
+  for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
+    if (changed_[tap->source]) return true;
+  }
+  return false;
+}
+
+void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {
+  const int out_width = width();
+  const auto stretched = [&](const AxisTaps::Tap* tap) {
+    return stretched_.get() + static_cast<std::size_t>(tap->source) * out_width;
+  };
+  const AxisTaps::Tap* first = rows_.begin(y);
+  const AxisTaps::Tap* end = rows_.end(y);
+  if (end - first == 1) {
+    std::memcpy(row, stretched(first), static_cast<std::size_t>(out_width) * sizeof(std::uint32_t));
+    return;
+  }
+  if (end - first == 2) {
+    const std::uint32_t* above = stretched(first);
+    const std::uint32_t* below = stretched(first + 1);
+    const std::uint32_t weight = (first + 1)->weight;
+    for (int x = 0; x < out_width; ++x) row[x] = Mix(above[x], below[x], weight);
+    return;
+  }
+  for (int x = 0; x < out_width; ++x) {
+    ColorSum sum;
+    for (const AxisTaps::Tap* tap = first; tap != end; ++tap) sum.Add(stretched(tap)[x], tap->weight);
+    row[x] = sum.Color();
+  }
+}
+
+}  // namespace ega

@@ -1,0 +1,159 @@
+// The window's picture scaled on the processor: every adapter pixel a sharp
+// block of its exact colour, at most one mixed pixel where two blocks meet,
+// the same as an exact area average, and only changed rows drawn again.
+#include "hosts/sdl/sharp_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace ega {
+namespace {
+
+// A frame of random attributes under a random palette.
+std::unique_ptr<Frame> RandomFrame(unsigned seed) {
+  auto frame = std::make_unique<Frame>();
+  std::mt19937 random(seed);
+  for (auto& attribute : frame->attributes) attribute = static_cast<std::uint8_t>(random() % kAttributeCount);
+  for (Rgb& color : frame->palette) {
+    color = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+  }
+  return frame;
+}
+
+struct Scaled {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Scaled ScaleOnce(const Frame& frame, int width, int height) {
+  SharpScaler scaler;
+  scaler.Resize(width, height);
+  Scaled out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xDEADBEEF)};
+  scaler.Scale(frame, out.pixels.data(), width);
+  return out;
+}
+
+std::uint32_t Xrgb(const Rgb& c) { return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue; }
+
+// How much of output pixel `out` (of `out_size`) picture pixel `in` (of
+// `in_size`) covers, from 0 to 1.
+double Coverage(int out, int out_size, int in, int in_size) {
+  const double start = static_cast<double>(out) * in_size / out_size;
+  const double end = static_cast<double>(out + 1) * in_size / out_size;
+  const double overlap = std::min(end, in + 1.0) - std::max(start, static_cast<double>(in));
+  return std::max(0.0, overlap) / (end - start);
+}
+
+// The area average of the picture under output pixel (x, y), one channel.
+double ReferenceChannel(const Frame& frame, int width, int height, int x, int y, int shift) {
+  double sum = 0;
+  for (int py = y * kPixelHeight / height; py < kPixelHeight && py <= (y + 1) * kPixelHeight / height; ++py) {
+    const double cover_y = Coverage(y, height, py, kPixelHeight);
+    for (int px = x * kPixelWidth / width; px < kPixelWidth && px <= (x + 1) * kPixelWidth / width; ++px) {
+      sum += cover_y * Coverage(x, width, px, kPixelWidth) * ((Xrgb(frame.rgb(px, py)) >> shift) & 0xFF);
+    }
+  }
+  return sum;
+}
+
+TEST(SharpScaler, EveryOutputPixelIsTheAreaAverageOfThePictureUnderIt) {
+  const auto frame = RandomFrame(7);
+  struct Size {
+    int width, height;
+  };
+  // The default window, a whole multiple, a large and odd size, the
+  // letterbox of 1024x600, and smaller than the picture.
+  for (const Size size : {Size{960, 720}, Size{1280, 700}, Size{1437, 1078}, Size{800, 600}, Size{320, 240}}) {
+    const Scaled out = ScaleOnce(*frame, size.width, size.height);
+    int worst = 0;
+    for (int y = 0; y < size.height; y += 3) {
+      for (int x = 0; x < size.width; x += 5) {
+        for (const int shift : {0, 8, 16}) {
+          const double expected = ReferenceChannel(*frame, size.width, size.height, x, y, shift);
+          const int actual = static_cast<int>((out.at(x, y) >> shift) & 0xFF);
+          worst = std::max(worst, static_cast<int>(std::ceil(std::abs(actual - expected))));
+        }
+      }
+    }
+    EXPECT_LE(worst, 2) << size.width << "x" << size.height;
+  }
+}
+
+// An output pixel wholly inside one adapter pixel along an axis.
+bool Pure(int out, int out_size, int in_size) {
+  return out * in_size / out_size == ((out + 1) * in_size - 1) / out_size;
+}
+
+// Where the size is no whole multiple of the picture's, a line of output
+// pixels crosses from one adapter pixel to the next through at most one
+// mixed pixel; every other pixel has its adapter pixel's exact colour.
+TEST(SharpScaler, BlocksAreSharpWithAtMostOneMixedPixelAtAnEdge) {
+  const auto frame = RandomFrame(11);
+  struct Case {
+    int width, height;
+    bool whole_multiple;
+  };
+  for (const Case c : {Case{960, 720, false}, Case{1280, 700, true}, Case{1920, 1050, true}, Case{1437, 1078, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Scaled out = ScaleOnce(*frame, c.width, c.height);
+    const auto exact = [&](int x, int y) {
+      return out.at(x, y) == Xrgb(frame->rgb(x * kPixelWidth / c.width, y * kPixelHeight / c.height));
+    };
+    int longest_run = 0;
+    int mixed = 0;
+    for (int y = 0; y < c.height; ++y) {
+      if (!Pure(y, c.height, kPixelHeight)) continue;
+      for (int x = 0, run = 0; x < c.width; ++x) {
+        run = exact(x, y) ? 0 : run + 1;
+        mixed += run > 0 ? 1 : 0;
+        longest_run = std::max(longest_run, run);
+      }
+    }
+    for (int x = 0; x < c.width; ++x) {
+      if (!Pure(x, c.width, kPixelWidth)) continue;
+      for (int y = 0, run = 0; y < c.height; ++y) {
+        run = exact(x, y) ? 0 : run + 1;
+        mixed += run > 0 ? 1 : 0;
+        longest_run = std::max(longest_run, run);
+      }
+    }
+    EXPECT_LE(longest_run, 1);
+    if (c.whole_multiple) {
+      EXPECT_EQ(mixed, 0);
+    } else {
+      EXPECT_GT(mixed, 0);
+    }
+  }
+}
+
+TEST(SharpScaler, OnlyTheRowsOfAChangeAreDrawnAgain) {
+  auto frame = RandomFrame(3);
+  SharpScaler scaler;
+  scaler.Resize(960, 720);
+  std::vector<std::uint32_t> pixels(960 * 720);
+  EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 960), (std::vector<RowSpan>{{0, 720}})) << "the first frame";
+  EXPECT_TRUE(scaler.Scale(*frame, pixels.data(), 960).empty()) << "the same frame again";
+
+  // A text cell of row 12 (pixel rows 154 to 167) blinks: output rows 316
+  // to 345 show those pixel rows, the first and last of them mixed with the
+  // rows above and below.
+  for (int y = 154; y < 168; ++y) frame->attributes[y * kPixelWidth + 100] ^= 1;
+  EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 960), (std::vector<RowSpan>{{316, 30}}));
+  EXPECT_EQ(pixels, ScaleOnce(*frame, 960, 720).pixels) << "drawing the change alone differs from drawing it all";
+
+  frame->palette[5] = {1, 2, 3};
+  EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 960), (std::vector<RowSpan>{{0, 720}})) << "a palette change";
+  scaler.Invalidate();
+  EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 960), (std::vector<RowSpan>{{0, 720}})) << "after Invalidate";
+  scaler.Resize(800, 600);
+  EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 800), (std::vector<RowSpan>{{0, 600}})) << "after Resize";
+}
+
+}  // namespace
+}  // namespace ega
