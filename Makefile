@@ -5,6 +5,7 @@
 # And:
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
 #   make bench  builds and runs the benchmarks, the timed tour and the idle window
+#   make web    builds the whole program as one offline web page, $(WEB_BUILD)/egacolors.html
 #   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured)
 #   make deb          builds the Debian package in $(DEB_BUILD)/, with Debian's build flags;
 #                     MAINTAINER="Name <address>" names its maintainer
@@ -20,6 +21,7 @@ FUZZ_SECONDS ?= 5
 SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 DEB_BUILD ?= build-deb
+WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -27,10 +29,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
                  libgtest-dev libgmock-dev libbenchmark-dev fonts-pc libsdl2-dev libx11-dev
 # Packages that only running the tests needs: the fuzzers' compiler, the
-# X server and key sender of the window tests, the packaging checks.
+# X server and key sender of the window tests, the packaging checks, the
+# browser the page is tested in.
 TEST_PACKAGES = clang libclang-rt-14-dev xvfb xdotool \
-                dpkg-dev file desktop-file-utils appstream groff-base
-PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+                dpkg-dev file desktop-file-utils appstream groff-base chromium
+# Packages that building the web page needs: the WebAssembly compiler, and
+# the parser its optimiser runs on Node.
+WEB_PACKAGES = emscripten node-acorn
+PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES)
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client
@@ -39,14 +45,38 @@ OPTIONAL_PACKAGES = cups-daemon cups-client
 run: PACKAGES = $(BUILD_PACKAGES)
 run: OPTIONAL_PACKAGES =
 
-.PHONY: run test build deps clean fuzz bench sanitize install deb screenshots icons
+# `make web` installs what building the program and the page needs.
+web: PACKAGES = $(BUILD_PACKAGES) $(WEB_PACKAGES)
+web: OPTIONAL_PACKAGES =
+
+.PHONY: run test build deps clean fuzz bench sanitize install deb screenshots icons web web-test
 
 run: build
 	./$(BUILD)/egacolors
 
 test: build fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory sanitize
+
+# The page, built with emscripten from the same sources. Its glyph tables
+# come from the native build's generator (FreeType and fonts-pc), so that is
+# built first. Emscripten's optimiser runs on Node and needs Debian's acorn,
+# which a Node from outside Debian does not look for by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+web: deps
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target glyph_table_gen
+	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DEGACOLORS_GLYPH_TABLE_GEN=$(abspath $(BUILD))/glyph_table_gen
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < $(WEB_BUILD)/egacolors.html) bytes"
+
+# The page in headless Chromium against the native program's snapshots and
+# printer output after the same keys.
+web-test: build web
+	node tests/web/page_test.mjs $(WEB_BUILD)/egacolors.html $(BUILD)/egacolors
 
 # A Debug build of the program and all tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
@@ -142,4 +172,4 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
