@@ -1,7 +1,7 @@
 // The page's side of the web host (hosts/web/web_host.cpp): its keyboard,
 // canvas, speaker, paper, printer switch and the note shown when the
 // program has ended. The host calls in through EgaPage; the page calls the
-// host only to ask what a key means (egacolors_page_key) and otherwise
+// host only to ask what a key means (egacolors_page_key), and otherwise
 // leaves events for the host to take at its next waiting point.
 
 var EgaPage = (function () {
@@ -50,6 +50,21 @@ var EgaPage = (function () {
            (altGraph ? kAltGraph : 0) | (event.metaKey ? kMeta : 0);
   }
 
+  // What the host makes of the key, asked at once (the program may be
+  // asleep meanwhile: the call does not wait for it, as ccall would).
+  function keyString(event) {
+    var stack = stackSave();
+    try {
+      var key = stackAlloc(64);
+      var code = stackAlloc(64);
+      stringToUTF8(event.key, key, 64);
+      stringToUTF8(event.code, code, 64);
+      return Module['_egacolors_page_key'](key, code, modifiersOf(event));
+    } finally {
+      stackRestore(stack);
+    }
+  }
+
   function onKeyDown(event) {
     if (!running || event.isComposing) return;
     if (isControl(event.target)) {
@@ -58,8 +73,7 @@ var EgaPage = (function () {
     }
     // Browsers let a page sound only after a gesture of its visitor.
     startAudio();
-    var key = Module.ccall('egacolors_page_key', 'number', ['string', 'string', 'number'],
-                           [event.key, event.code, modifiersOf(event)]);
+    var key = keyString(event);
     if (key < 0) return;  // the browser's, or nothing the program sees
     event.preventDefault();
     push(key);

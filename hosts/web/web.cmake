@@ -103,5 +103,5 @@ target_link_libraries(egacolors PRIVATE egacolors_app egacolors_web)
 target_link_options(egacolors PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall
+  -sALLOW_MEMORY_GROWTH=1
   --shell-file ${PAGE_TEMPLATE} --pre-js ${PAGE_SCRIPT})

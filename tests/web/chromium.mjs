@@ -126,6 +126,9 @@ export class Browser {
   }
 }
 
+// data: and blob: URLs are read from the page itself and never leave it.
+export function isInsideThePage(url) { return /^(data|blob):/.test(url); }
+
 export class Page {
   constructor(browser, sessionId) {
     this.browser = browser;
@@ -142,7 +145,7 @@ export class Page {
   async watch() {
     this.on('Network.requestWillBeSent', ({ request }) => this.requests.push(request.url));
     this.on('Fetch.requestPaused', ({ requestId, request }) => {
-      if (request.url === this.allowedUrl) {
+      if (request.url === this.allowedUrl || isInsideThePage(request.url)) {
         this.send('Fetch.continueRequest', { requestId }).catch(() => {});
       } else {
         this.send('Fetch.failRequest', { requestId, errorReason: 'BlockedByClient' }).catch(() => {});
