@@ -114,7 +114,8 @@ fuzz: deps
 BENCH_PACKAGES = time hyperfine
 
 # Benchmarks measure an optimised build of their own: the micro-benchmarks,
-# then the headless tour of every screen and the window idle in its menu.
+# then the headless tour of every screen, the window idle in its menu, and
+# the web page: its size, its first picture, idle in its menu.
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -124,6 +125,8 @@ bench: deps
 	./$(BENCH_BUILD)/bench/egacolors_bench
 	bench/tour.sh $(BENCH_BUILD)/egacolors
 	bench/window_idle.sh $(BENCH_BUILD)/egacolors
+	$(MAKE) --no-print-directory web
+	bench/web_page.sh $(WEB_BUILD)/egacolors.html
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -15,6 +15,9 @@ var EgaPage = (function () {
 
   // The speaker's loudness: a square wave at full scale is harsh.
   var kToneGain = 0.15;
+  // A running audio context computes silence all the while; this long
+  // after its last tone it is suspended, and a new tone resumes it.
+  var kAudioRestSeconds = 1;
 
   // Keys a focused button or the printer switch works with; any other key
   // takes the focus back to the program.
@@ -25,8 +28,10 @@ var EgaPage = (function () {
   var wakeSleeper = null;
   var running = false;  // the program is there and takes keys
   var audio = null;
+  var audioAllowed = false;  // the browser has let the page sound
+  var audioRest = null;      // the timer that suspends the context
   var toneGain = null;
-  var toneEnd = 0;      // when the last tone queued ends, on the audio clock
+  var toneEnd = 0;           // when the last tone queued ends, on the audio clock
   var printed = '';     // everything printed so far, as text
   var shownFrame = false;
 
@@ -89,17 +94,28 @@ var EgaPage = (function () {
       toneGain = audio.createGain();
       toneGain.gain.value = kToneGain;
       toneGain.connect(audio.destination);
+      audio.addEventListener('statechange', function () {
+        if (audio.state === 'running') audioAllowed = true;
+      });
+      restAudioAfter(kAudioRestSeconds);
     }
-    if (audio.state === 'suspended') audio.resume();
+    if (!audioAllowed && audio.state === 'suspended') audio.resume();
+  }
+
+  function restAudioAfter(seconds) {
+    clearTimeout(audioRest);
+    audioRest = setTimeout(function () { audio.suspend(); }, seconds * 1000);
   }
 
   // Each tone starts when the one before it ends, so that the speaker keeps
   // the tone queue's timing; a page that may not sound yet stays silent,
   // and the program never waits for it.
   function startTone(frequencyHz, seconds) {
-    if (!audio || audio.state !== 'running') return;
+    if (!audioAllowed) return;
+    if (audio.state === 'suspended') audio.resume();
     var start = Math.max(toneEnd, audio.currentTime);
     toneEnd = start + seconds;
+    restAudioAfter(toneEnd - audio.currentTime + kAudioRestSeconds);
     if (frequencyHz <= 0 || frequencyHz >= audio.sampleRate / 2) return;  // a rest, or beyond hearing
     var oscillator = audio.createOscillator();
     oscillator.type = 'square';
