@@ -97,6 +97,7 @@ var EgaPage = (function () {
       audio.addEventListener('statechange', function () {
         if (audio.state === 'running') audioAllowed = true;
       });
+      if (audio.state === 'running') audioAllowed = true;
       restAudioAfter(kAudioRestSeconds);
     }
     if (!audioAllowed && audio.state === 'suspended') audio.resume();

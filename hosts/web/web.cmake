@@ -6,7 +6,12 @@
 # Nothing here downloads: no emscripten ports (SDL, libpng, zlib), and the
 # glyph tables come from the native build's generator, which reads the
 # fonts with FreeType:
-#   emcmake cmake -S . -B build-web -DEGACOLORS_GLYPH_TABLE_GEN=build/glyph_table_gen
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#     -DEGACOLORS_GLYPH_TABLE_GEN=$PWD/build/glyph_table_gen
+#   cmake --build build-web
+# Emscripten's optimiser runs on Node and needs Debian's node-acorn; a Node
+# from outside Debian finds it with NODE_PATH=/usr/share/nodejs (make web
+# sets it).
 #
 # The program blocks in its waits, so the page suspends it there with
 # Asyncify. Its control flow needs exceptions: emscripten's JavaScript ones,
@@ -15,9 +20,9 @@
 
 set(EGACOLORS_GLYPH_TABLE_GEN "" CACHE FILEPATH
     "The glyph table generator of a native build; the page's glyphs are made with it")
-if(NOT EXISTS "${EGACOLORS_GLYPH_TABLE_GEN}")
+if(NOT IS_ABSOLUTE "${EGACOLORS_GLYPH_TABLE_GEN}" OR NOT EXISTS "${EGACOLORS_GLYPH_TABLE_GEN}")
   message(FATAL_ERROR "The page needs the native glyph generator: build the target glyph_table_gen natively "
-                      "and configure with -DEGACOLORS_GLYPH_TABLE_GEN=<that build>/glyph_table_gen (make web does)")
+                      "and configure with -DEGACOLORS_GLYPH_TABLE_GEN=<that build's absolute path>/glyph_table_gen (make web does)")
 endif()
 
 set(EGACOLORS_FONT_DIR "/usr/share/fonts/pc" CACHE PATH "Where the fonts-pc fonts are")

@@ -3,7 +3,7 @@
 // printer, and the whole page, paper included, is saved as a PNG.
 //
 //   node tests/web/page_screenshot.mjs [PAGE.html] [OUT.png]
-//        (defaults: build-web/egacolors.html, docs/screenshots/page.png)
+//        (defaults: build-web/egacolors.html, docs/page.png)
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -11,7 +11,7 @@ import { pathToFileURL } from 'node:url';
 import { Browser } from './chromium.mjs';
 
 const pagePath = path.resolve(process.argv[2] ?? 'build-web/egacolors.html');
-const output = process.argv[3] ?? 'docs/screenshots/page.png';
+const output = process.argv[3] ?? 'docs/page.png';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const keys = {
