@@ -24,15 +24,15 @@ var EgaPage = (function () {
   var kControlKeys = ['Enter', ' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
                       'PageUp', 'PageDown'];
 
-  var events = [];
-  var wakeSleeper = null;
-  var running = false;  // the program is there and takes keys
+  var events = [];            // for the host's next waiting point
+  var wakeSleeper = null;     // ends the host's sleep, while it sleeps
+  var running = false;        // the program is there and takes keys
   var audio = null;
-  var audioAllowed = false;  // the browser has let the page sound
-  var audioRest = null;      // the timer that suspends the context
+  var audioAllowed = false;   // the browser has let the page sound
+  var audioRest = null;       // the timer that suspends the context
   var toneGain = null;
-  var toneEnd = 0;           // when the last tone queued ends, on the audio clock
-  var printed = '';     // everything printed so far, as text
+  var toneEnd = 0;            // when the last tone queued ends, on the audio clock
+  var printed = '';           // everything printed so far, as text
   var shownFrame = false;
 
   function element(id) { return document.getElementById(id); }
