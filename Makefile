@@ -5,7 +5,8 @@
 # And:
 #   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
-#   make bench  builds and runs the benchmarks, the timed tour and the window's figures
+#   make bench  builds and runs the benchmarks, the timed tour, the window's figures and the page's
+#   make web    builds the whole program as one offline web page, $(WEB_BUILD)/egacolors.html
 #   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured);
 #                     make install-strip the same with the program stripped
 #   make uninstall    removes exactly what make install put there
@@ -23,6 +24,7 @@ FUZZ_SECONDS ?= 5
 SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 DEB_BUILD ?= build-deb
+WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -33,12 +35,15 @@ BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-j
 # dpkg-shlibdeps and the file command that CPack runs.
 DEB_PACKAGES = dpkg-dev file
 # Packages that only the tests need: their libraries, the fuzzers' compiler,
-# the X server and key sender of the window tests, the packaging checks and
-# the shells whose completions are tried.
+# the X server and key sender of the window tests, the packaging checks,
+# the shells whose completions are tried, the browser the page is tested in.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
                 $(DEB_PACKAGES) desktop-file-utils appstream groff-base mandoc \
-                bash-completion zsh fish
-PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+                bash-completion zsh fish chromium
+# Packages that building the web page needs: the WebAssembly compiler, and
+# the parser its optimiser runs on Node.
+WEB_PACKAGES = emscripten node-acorn
+PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES)
 # Installed when possible, for the test against a real CUPS queue (which
 # skips itself without them); their absence stops nothing.
 OPTIONAL_PACKAGES = cups-daemon cups-client
@@ -50,14 +55,39 @@ run program screenshots install install-strip: OPTIONAL_PACKAGES =
 deb: PACKAGES = $(BUILD_PACKAGES) $(DEB_PACKAGES)
 deb: OPTIONAL_PACKAGES =
 
-.PHONY: run program test build deps clean fuzz bench sanitize install install-strip uninstall deb screenshots
+# `make web` installs what building the program and the page needs.
+web: PACKAGES = $(BUILD_PACKAGES) $(WEB_PACKAGES)
+web: OPTIONAL_PACKAGES =
+
+.PHONY: run program test build deps clean fuzz bench sanitize install install-strip uninstall deb screenshots \
+        web web-test
 
 run: program
 	./$(BUILD)/egacolors
 
 test: build fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory sanitize
+
+# The page, built with emscripten from the same sources. Its glyph tables
+# come from the native build's generator (FreeType and fonts-pc), so that is
+# built first. Emscripten's optimiser runs on Node and needs Debian's acorn,
+# which a Node from outside Debian does not look for by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+web: deps
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target glyph_table_gen
+	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DEGACOLORS_GLYPH_TABLE_GEN=$(abspath $(BUILD))/glyph_table_gen
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < $(WEB_BUILD)/egacolors.html) bytes"
+
+# The page in headless Chromium against the native program's snapshots and
+# printer output after the same keys.
+web-test: build web
+	node tests/web/page_test.mjs $(WEB_BUILD)/egacolors.html $(BUILD)/egacolors
 
 # A Debug build of the program and all tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
@@ -98,9 +128,10 @@ fuzz: deps
 BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
 
 # Benchmarks measure an optimised build of their own: the micro-benchmarks,
-# then the headless tour of every screen and the window under Xvfb (CPU on
+# then the headless tour of every screen, the window under Xvfb (CPU on
 # the title screen, a blinking page and the menu, wake-ups, memory, start-up
-# and key latency, each beside its target).
+# and key latency, each beside its target), and the web page: its size, its
+# first picture, idle in its menu.
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -111,6 +142,8 @@ bench: deps
 	bench/tour.sh $(BENCH_BUILD)/egacolors
 	bench/script_memory.sh $(BENCH_BUILD)/egacolors
 	bench/window.sh $(BENCH_BUILD)/egacolors
+	$(MAKE) --no-print-directory web
+	bench/web_page.sh $(WEB_BUILD)/egacolors.html
 
 # The program and its data from the build tree of `make run`, into
 # $(DESTDIR)$(PREFIX). What was installed is recorded in the build tree,
@@ -187,4 +220,4 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)

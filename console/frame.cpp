@@ -19,9 +19,12 @@ static_assert(sizeof(PixelRun) == kGlyphWidth);
 constexpr std::array<PixelRun, 256> MakeGlyphMasks() {
   std::array<PixelRun, 256> masks{};
   for (int bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, kGlyphWidth> run{};
-    for (int x = 0; x < kGlyphWidth; ++x) run[x] = ((bits << x) & 0x80) ? 0xFF : 0x00;
-    masks[bits] = std::bit_cast<PixelRun>(run);
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      if (((bits << x) & 0x80) == 0) continue;
+      // Pixel x is the run's byte x in memory.
+      const int shift = 8 * (std::endian::native == std::endian::little ? x : kGlyphWidth - 1 - x);
+      masks[bits] |= PixelRun{0xFF} << shift;
+    }
   }
   return masks;
 }
@@ -108,7 +111,9 @@ std::array<XrgbPair, 256> PairLookup(const std::array<Rgb, kAttributeCount>& pal
 std::array<std::uint8_t, kGlyphWidth> PairIndices(PixelRun run) {
   run &= Repeated(15);
   const PixelRun paired = run | (std::endian::native == std::endian::little ? run >> 4 : run << 4);
-  return std::bit_cast<std::array<std::uint8_t, kGlyphWidth>>(paired);
+  std::array<std::uint8_t, kGlyphWidth> indices;
+  std::memcpy(indices.data(), &paired, sizeof paired);
+  return indices;
 }
 
 }  // namespace

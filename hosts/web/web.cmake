@@ -1,0 +1,112 @@
+# The program as one offline web page, build-web/egacolors.html (make web):
+# the same console, toolkit, app and shared host sources as the desktop
+# program, compiled with emscripten and joined to the page's host. The
+# top-level CMakeLists.txt hands over here when configured with emcmake.
+#
+# Nothing here downloads: no emscripten ports (SDL, libpng, zlib), and the
+# glyph tables come from the native build's generator, which reads the
+# fonts with FreeType:
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#     -DEGACOLORS_GLYPH_TABLE_GEN=$PWD/build/glyph_table_gen
+#   cmake --build build-web
+# Emscripten's optimiser runs on Node and needs Debian's node-acorn; a Node
+# from outside Debian finds it with NODE_PATH=/usr/share/nodejs (make web
+# sets it).
+#
+# The program blocks in its waits, so the page suspends it there with
+# Asyncify. Its control flow needs exceptions: emscripten's JavaScript ones,
+# since WebAssembly exceptions and Asyncify do not go together in this
+# toolchain's optimiser.
+
+set(EGACOLORS_GLYPH_TABLE_GEN "" CACHE FILEPATH
+    "The glyph table generator of a native build; the page's glyphs are made with it")
+if(NOT IS_ABSOLUTE "${EGACOLORS_GLYPH_TABLE_GEN}" OR NOT EXISTS "${EGACOLORS_GLYPH_TABLE_GEN}")
+  message(FATAL_ERROR "The page needs the native glyph generator: build the target glyph_table_gen natively "
+                      "and configure with -DEGACOLORS_GLYPH_TABLE_GEN=<that build's absolute path>/glyph_table_gen (make web does)")
+endif()
+
+set(EGACOLORS_FONT_DIR "/usr/share/fonts/pc" CACHE PATH "Where the fonts-pc fonts are")
+set(EGA_FONT "${EGACOLORS_FONT_DIR}/Px_IBM_EGA8.ttf")
+set(CGA_FONT "${EGACOLORS_FONT_DIR}/Px_IBM_CGA.ttf")
+set(GLYPHS_CPP ${CMAKE_BINARY_DIR}/generated/glyphs.cpp)
+add_custom_command(
+  OUTPUT ${GLYPHS_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${EGACOLORS_GLYPH_TABLE_GEN} ${EGA_FONT} ${CGA_FONT} ${GLYPHS_CPP}
+  DEPENDS ${EGACOLORS_GLYPH_TABLE_GEN} ${EGA_FONT} ${CGA_FONT}
+  COMMENT "Rasterising the code page 437 glyphs with the native generator")
+
+# The shared host code names its dump writer in a header that includes
+# nlohmann's JSON, a library of headers only, though the page never links
+# the writer (see hosts/web/page_files.cpp). Emscripten's sysroot does not
+# see the system's headers, so the page's build is shown that one folder.
+find_path(EGACOLORS_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT EGACOLORS_JSON_INCLUDE)
+  message(FATAL_ERROR "nlohmann/json.hpp is missing: install the Debian package nlohmann-json3-dev")
+endif()
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+file(CREATE_LINK ${EGACOLORS_JSON_INCLUDE}/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The floors check, as in the native build.
+file(GLOB_RECURSE FLOOR_SOURCES CONFIGURE_DEPENDS
+  console/*.h console/*.cpp toolkit/*.h toolkit/*.cpp app/*.h app/*.cpp hosts/*.h hosts/*.cpp)
+set(FLOORS_STAMP ${CMAKE_BINARY_DIR}/floors.checked)
+add_custom_command(
+  OUTPUT ${FLOORS_STAMP}
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${FLOORS_STAMP}
+          -P ${CMAKE_SOURCE_DIR}/tools/check_floors.cmake
+  DEPENDS ${FLOOR_SOURCES} ${CMAKE_SOURCE_DIR}/tools/check_floors.cmake
+  COMMENT "Checking that includes keep to the floors")
+add_custom_target(egacolors_floors DEPENDS ${FLOORS_STAMP})
+
+function(egacolors_web_library name)
+  add_library(${name} STATIC ${ARGN})
+  add_dependencies(${name} egacolors_floors)
+endfunction()
+
+file(GLOB CONSOLE_SOURCES CONFIGURE_DEPENDS console/*.cpp)
+egacolors_web_library(egacolors_console ${CONSOLE_SOURCES} ${GLYPHS_CPP})
+target_include_directories(egacolors_console PUBLIC ${CMAKE_SOURCE_DIR})
+
+file(GLOB TOOLKIT_SOURCES CONFIGURE_DEPENDS toolkit/*.cpp)
+egacolors_web_library(egacolors_toolkit ${TOOLKIT_SOURCES})
+target_link_libraries(egacolors_toolkit PUBLIC egacolors_console)
+
+# The page offers no --colors, so it has no palette exporter.
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX "/app/palette_export\\.cpp$")
+egacolors_web_library(egacolors_app ${APP_SOURCES})
+target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
+
+file(GLOB SCRIPT_SOURCES CONFIGURE_DEPENDS hosts/script/*.cpp)
+egacolors_web_library(egacolors_script ${SCRIPT_SOURCES})
+target_link_libraries(egacolors_script PUBLIC egacolors_console)
+
+# The shared host code, without what writes files, starts processes or
+# opens devices: the page's stand-ins take its place (hosts/web/page_files.cpp).
+file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp)
+list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/(snapshot|dump|command_line|run_setup)\\.cpp$")
+list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/printer/(printer_destination|device_port|spooler_port|child_process|byte_write)\\.cpp$")
+egacolors_web_library(egacolors_hosts ${HOST_SOURCES})
+target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)
+target_include_directories(egacolors_hosts SYSTEM PUBLIC ${WEB_INCLUDE})
+
+egacolors_web_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_files.cpp)
+target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
+
+set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)
+set(PAGE_SCRIPT ${CMAKE_SOURCE_DIR}/hosts/web/page.js)
+add_executable(egacolors web_main.cpp)
+set_target_properties(egacolors PROPERTIES SUFFIX ".html" LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT}")
+target_link_libraries(egacolors PRIVATE egacolors_app egacolors_web)
+# One file with the WebAssembly inside (SINGLE_FILE); the HTML minifier of
+# this toolchain fails on the page, so it is left as written.
+target_link_options(egacolors PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  --shell-file ${PAGE_TEMPLATE} --pre-js ${PAGE_SCRIPT})

@@ -1,0 +1,179 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "hosts/printer/simulated_printer.h"
+#include "hosts/script/script.h"
+#include "hosts/web/page_keys.h"
+
+// ---- The page's side (hosts/web/page.js) -------------------------------------
+// What the host asks of the page, each a call into its `EgaPage` object.
+
+// The next event, or kNoEvent: a key string (see EncodedKey), the printer
+// switch moved, or the visitor asked to start the program again.
+EM_JS(int, page_next_event, (), { return EgaPage.nextEvent(); });
+EM_JS(int, page_has_event, (), { return EgaPage.hasEvent() ? 1 : 0; });
+// Hands the browser its event loop back for `ms`, or until an event arrives.
+EM_ASYNC_JS(void, page_sleep, (double ms), { await EgaPage.sleep(ms); });
+EM_JS(void, page_show_frame, (const void* rgba, int width, int height), {
+  EgaPage.showFrame(rgba, width, height);
+});
+EM_JS(void, page_start_tone, (int frequency_hz, double seconds), { EgaPage.startTone(frequency_hz, seconds); });
+EM_JS(void, page_print, (const char* utf8, int length), { EgaPage.print(UTF8ToString(utf8, length)); });
+EM_JS(void, page_show_ended, (int status), { EgaPage.showEnded(status); });
+EM_JS(void, page_printer_choice, (char* name, int size), { stringToUTF8(EgaPage.printerChoice(), name, size); });
+
+namespace ega {
+namespace {
+
+// The events of page.js, beside the key strings (0 and up).
+constexpr int kNoEvent = -1;
+constexpr int kPrinterSwitched = -2;
+constexpr int kStartAgain = -3;
+
+// A key string as one number for the page: the character code of a
+// one-character key, 256 and the scan code of an extended one.
+constexpr int kExtendedKeyBase = 256;
+
+int EncodedKey(const KeyString& key) {
+  if (key.empty()) return kNoEvent;
+  return key.extended() ? kExtendedKeyBase + key.scan() : key.code();
+}
+
+KeyString DecodedKey(int event) {
+  return event >= kExtendedKeyBase ? KeyString::Extended(static_cast<std::uint8_t>(event - kExtendedKeyBase))
+                                   : KeyString::Char(static_cast<std::uint8_t>(event));
+}
+
+// The modifier bits page.js sends with a key.
+enum ModifierBit { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGraphBit = 8, kMetaBit = 16 };
+
+// A frame's pixels as the canvas's ImageData holds them: R, G, B and an
+// opaque alpha in memory order, which on WebAssembly (little-endian) is
+// this word.
+std::uint32_t CanvasPixel(const Rgb& rgb) {
+  return 0xFF000000u | static_cast<std::uint32_t>(rgb.blue) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 |
+         rgb.red;
+}
+
+// Printed bytes as the paper shows them: the printable characters of code
+// page 437, and the line ends, tabs and form feeds that lay them out; a
+// printer prints nothing for the other control codes.
+std::string PaperText(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\f' || (byte >= 32 && byte < 127)) {
+      text.push_back(c);
+    } else if (byte >= 128) {
+      text += Cp437ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  return text;
+}
+
+HostSettings PageSettings() {
+  return HostSettings{.script = {}, .exit_files = {}, .printer = std::make_unique<SimulatedPrinter>()};
+}
+
+// The page has no monitor of its own to ask: browsers draw at 60 Hz.
+constexpr double kPageRefreshHz = 60.0;
+
+}  // namespace
+
+WebHost::WebHost()
+    : CommonHost(PageSettings(), Timing::kReal, kPageRefreshHz),
+      rgba_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight) {
+  FollowPrinterSwitch();
+}
+
+double WebHost::Clock() { return emscripten_get_now() / 1000.0; }
+
+// ---- Events ----------------------------------------------------------------
+
+void WebHost::PumpEvents(const EventTarget& target) {
+  for (int event = page_next_event(); event != kNoEvent; event = page_next_event()) Handle(event, target);
+}
+
+void WebHost::SleepUntil(double seconds, const EventTarget& target) {
+  const double remaining_ms = (seconds - Clock()) * 1000.0;
+  if (remaining_ms > 0.0 && page_has_event() == 0) page_sleep(remaining_ms);
+  PumpEvents(target);
+}
+
+void WebHost::Handle(int event, const EventTarget& target) {
+  switch (event) {
+    case kPrinterSwitched:
+      FollowPrinterSwitch();
+      break;
+    case kStartAgain:
+      if (program_ended()) Dismiss();
+      break;
+    default:
+      // Keys reach a program that is still running; a full type-ahead
+      // buffer drops them, as the PC's does.
+      if (target.keys != nullptr && event >= 0) target.keys->Push(DecodedKey(event));
+      break;
+  }
+}
+
+void WebHost::FollowPrinterSwitch() {
+  std::array<char, 32> name{};
+  page_printer_choice(name.data(), static_cast<int>(name.size()));
+  if (const std::optional<PrinterPort::Status> status = PrinterStatusFromName(name.data())) {
+    simulated_printer()->Set(*status);
+  }
+}
+
+// ---- Picture, sound, paper ---------------------------------------------------
+
+void WebHost::ShowFrame(const Frame& frame) {
+  std::array<std::uint32_t, kAttributeCount> colors;
+  for (int a = 0; a < kAttributeCount; ++a) colors[a] = CanvasPixel(frame.palette[a]);
+  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colors[frame.attributes[i] & 15];
+  page_show_frame(rgba_.data(), kPixelWidth, kPixelHeight);
+}
+
+void WebHost::StartTone(const Tone& tone) { page_start_tone(tone.frequency_hz, tone.DurationSeconds()); }
+
+void WebHost::Tick(double) { SendPrintedBytes(); }
+
+void WebHost::SendPrintedBytes() {
+  const std::string& output = simulated_printer()->output();
+  if (output.size() == printed_bytes_sent_) return;
+  const std::string text = PaperText(std::string_view(output).substr(printed_bytes_sent_));
+  printed_bytes_sent_ = output.size();
+  if (!text.empty()) page_print(text.data(), static_cast<int>(text.size()));
+}
+
+// ---- The end ---------------------------------------------------------------
+
+void WebHost::ShowEnded(int status) {
+  SendPrintedBytes();
+  page_show_ended(status);
+}
+
+void WebHost::AfterProgram() { WaitForDismissal(); }
+
+}  // namespace ega
+
+// The key string of a key pressed on the page, as EncodedKey gives it, or
+// -1 for a key the program does not see (the page then leaves it to the
+// browser). Called from the page's key handler, while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE int egacolors_page_key(const char* key, const char* code, int modifiers) {
+  using namespace ega;
+  const BrowserKey pressed{.key = key,
+                           .code = code,
+                           .held = {.shift = (modifiers & kShiftBit) != 0,
+                                    .ctrl = (modifiers & kCtrlBit) != 0,
+                                    .alt = (modifiers & kAltBit) != 0,
+                                    .alt_graph = (modifiers & kAltGraphBit) != 0,
+                                    .meta = (modifiers & kMetaBit) != 0}};
+  return EncodedKey(PageKeyString(pressed));
+}

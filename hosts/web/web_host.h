@@ -1,0 +1,47 @@
+// The host in a web page (the program compiled to WebAssembly): the picture
+// on the page's canvas, keys from the page's keyboard events, tones through
+// Web Audio, the colour list on the page's paper, the browser's clock. The
+// program keeps its blocking loops; every wait suspends it (Asyncify) and
+// hands the browser back its event loop until the moment comes or an event
+// arrives. The printer is simulated, taken off line by the page's printer
+// switch. When the program ends the page keeps its last picture and offers
+// to start it again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/common_host.h"
+
+namespace ega {
+
+class WebHost : public CommonHost {
+ public:
+  // A host for one run of the program on the page.
+  WebHost();
+  ~WebHost() override = default;
+
+ protected:
+  double Clock() override;
+  void PumpEvents(const EventTarget& target) override;
+  void SleepUntil(double seconds, const EventTarget& target) override;
+  void ShowFrame(const Frame& frame) override;
+  void StartTone(const Tone& tone) override;
+  void ShowEnded(int status) override;
+  // The last picture stays until the visitor starts the program again.
+  void AfterProgram() override;
+  void Tick(double now_seconds) override;
+
+ private:
+  void Handle(int event, const EventTarget& target);
+  // The printer does what the page's switch says.
+  void FollowPrinterSwitch();
+  // The bytes the printer took since the last time, onto the page's paper.
+  void SendPrintedBytes();
+
+  std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it
+  std::size_t printed_bytes_sent_ = 0;
+};
+
+}  // namespace ega
