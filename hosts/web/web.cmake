@@ -51,51 +51,26 @@ file(CREATE_LINK ${EGACOLORS_JSON_INCLUDE}/nlohmann ${WEB_INCLUDE}/nlohmann SYMB
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The floors check, as in the native build.
-file(GLOB_RECURSE FLOOR_SOURCES CONFIGURE_DEPENDS
-  console/*.h console/*.cpp toolkit/*.h toolkit/*.cpp app/*.h app/*.cpp hosts/*.h hosts/*.cpp)
-set(FLOORS_STAMP ${CMAKE_BINARY_DIR}/floors.checked)
-add_custom_command(
-  OUTPUT ${FLOORS_STAMP}
-  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${FLOORS_STAMP}
-          -P ${CMAKE_SOURCE_DIR}/tools/check_floors.cmake
-  DEPENDS ${FLOOR_SOURCES} ${CMAKE_SOURCE_DIR}/tools/check_floors.cmake
-  COMMENT "Checking that includes keep to the floors")
-add_custom_target(egacolors_floors DEPENDS ${FLOORS_STAMP})
-
-function(egacolors_web_library name)
-  add_library(${name} STATIC ${ARGN})
-  add_dependencies(${name} egacolors_floors)
-endfunction()
-
-file(GLOB CONSOLE_SOURCES CONFIGURE_DEPENDS console/*.cpp)
-egacolors_web_library(egacolors_console ${CONSOLE_SOURCES} ${GLYPHS_CPP})
-target_include_directories(egacolors_console PUBLIC ${CMAKE_SOURCE_DIR})
-
-file(GLOB TOOLKIT_SOURCES CONFIGURE_DEPENDS toolkit/*.cpp)
-egacolors_web_library(egacolors_toolkit ${TOOLKIT_SOURCES})
-target_link_libraries(egacolors_toolkit PUBLIC egacolors_console)
+# The floors check, the console, the toolkit and the script language, as in
+# the native build.
+include(cmake/floors.cmake)
 
 # The page offers no --colors, so it has no palette exporter.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/app/palette_export\\.cpp$")
-egacolors_web_library(egacolors_app ${APP_SOURCES})
+egacolors_floor_library(egacolors_app ${APP_SOURCES})
 target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
-
-file(GLOB SCRIPT_SOURCES CONFIGURE_DEPENDS hosts/script/*.cpp)
-egacolors_web_library(egacolors_script ${SCRIPT_SOURCES})
-target_link_libraries(egacolors_script PUBLIC egacolors_console)
 
 # The shared host code, without what writes files, starts processes or
 # opens devices: the page's stand-ins take its place (hosts/web/page_files.cpp).
 file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp)
 list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/(snapshot|dump|command_line|run_setup)\\.cpp$")
 list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/printer/(printer_destination|device_port|spooler_port|child_process|byte_write)\\.cpp$")
-egacolors_web_library(egacolors_hosts ${HOST_SOURCES})
+egacolors_floor_library(egacolors_hosts ${HOST_SOURCES})
 target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)
 target_include_directories(egacolors_hosts SYSTEM PUBLIC ${WEB_INCLUDE})
 
-egacolors_web_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_files.cpp)
+egacolors_floor_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_files.cpp)
 target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 
 set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)
