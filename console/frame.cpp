@@ -127,6 +127,12 @@ void RenderFrame(const Console& console, const FrameOptions& options, Frame& fra
   }
 }
 
+Frame SnapshotFrame(const Console& console) {
+  Frame frame;
+  RenderFrame(console, FrameOptions{.blink_visible = true, .draw_cursor = false}, frame);
+  return frame;
+}
+
 void FrameToXrgb(const Frame& frame, std::uint32_t* pixels) {
   const std::array<XrgbPair, 256> pairs = PairLookup(frame.palette);
   static_assert(kPixelWidth % kGlyphWidth == 0);

@@ -29,6 +29,9 @@ struct FrameOptions {
 
 void RenderFrame(const Console& console, const FrameOptions& options, Frame& frame);
 
+// The frame a snapshot shows: blinking cells in their visible phase, no cursor.
+Frame SnapshotFrame(const Console& console);
+
 // The frame as 0x00RRGGBB pixels, row by row (640 * 350 of them).
 void FrameToXrgb(const Frame& frame, std::uint32_t* pixels);
 

@@ -5,8 +5,7 @@
 
 #include "console/errors.h"
 #include "hosts/end_signals.h"
-#include "hosts/printer/printer_destination.h"
-#include "hosts/snapshot.h"
+#include "hosts/printer/not_connected_port.h"
 
 namespace ega {
 namespace {
@@ -20,7 +19,7 @@ bool SameFrame(const Frame& a, const Frame& b) { return a.attributes == b.attrib
 CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
     : timing_(timing),
       record_(std::move(settings.exit_files)),
-      printer_(settings.printer ? std::move(settings.printer) : MakePrinterPort(std::nullopt, StandardErrorSink())),
+      printer_(settings.printer ? std::move(settings.printer) : std::make_unique<NotConnectedPort>(StandardErrorSink())),
       simulated_(dynamic_cast<SimulatedPrinter*>(printer_.get())),
       schedule_(refresh_hz),
       frame_(std::make_unique<Frame>()),

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/console_state.h"
 #include "hosts/output_file.h"
 
 namespace ega {
@@ -55,12 +54,6 @@ std::string WritePng(const std::string& path, Setup&& setup, const std::vector<c
 }
 
 }  // namespace
-
-Frame SnapshotFrame(const Console& console) {
-  Frame frame;
-  RenderFrame(console, FrameOptions{.blink_visible = true, .draw_cursor = false}, frame);
-  return frame;
-}
 
 std::string WritePngSnapshot(const Frame& frame, const std::string& path) {
   std::vector<const std::uint8_t*> rows(kPixelHeight);

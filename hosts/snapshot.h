@@ -10,11 +10,6 @@
 
 namespace ega {
 
-class Console;
-
-// The frame a snapshot shows: blinking cells in their visible phase, no cursor.
-Frame SnapshotFrame(const Console& console);
-
 // Writes `frame` as an 8-bit indexed PNG of 640x350 whose palette holds the
 // 16 attributes' RGB, with a pHYs chunk of 48 by 35 so that viewers which
 // honour it show the 4:3 shape of the monitor. Returns an error message, or

@@ -18,8 +18,11 @@
 #include "app/palette_export.h"
 #include "hosts/command_line.h"
 
+#include "tests/temp_files.h"
+
 namespace ega {
 namespace {
+using testing::ReadFile;
 
 std::variant<CommandLine, UsageError> Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "egacolors");
@@ -76,11 +79,6 @@ struct ProgramRun {
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A format added to the program but not to its documentation is a format
 // nobody finds.

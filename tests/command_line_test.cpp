@@ -16,15 +16,13 @@
 
 #include "hosts/command_line.h"
 
+#include "tests/temp_files.h"
+
 namespace ega {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFile;
 
 struct ProgramRun {
   int status = -1;

@@ -17,24 +17,19 @@
 #include "hosts/printer/child_process.h"
 #include "hosts/printer/spooler_port.h"
 
+#include "tests/temp_files.h"
+
 namespace ega {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 using Status = PrinterPort::Status;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr const char* kQueue = "egacolors-test";
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs a command to its end; true when it exited with status 0.
 bool RunToEnd(const std::vector<std::string>& argv) {

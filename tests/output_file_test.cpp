@@ -24,44 +24,15 @@
 #include "hosts/output_file.h"
 #include "hosts/write_signals.h"
 
+#include "tests/temp_files.h"
+
 namespace ega {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "egacolors-output-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 struct stat Lstat(const std::string& path) {
   struct stat status {};
@@ -86,7 +57,7 @@ TEST(OutputFile, DeviceNodesAreWrittenInPlaceAndReportTheirErrors) {
     std::string error;
   };
   const Case cases[] = {
-      {dir / "full", "cannot write " + (dir / "full") + ": No space left on device"},
+      {dir / "full", "cannot write " + (dir / "full").string() + ": No space left on device"},
       {dir / "null", ""},
       {dir / "link-to-null", ""},
   };
@@ -279,8 +250,8 @@ ProgramRun RunProgram(const TempDir& dir, const std::string& script, const std::
                const std::string& redirect = "") {
   WriteFile(dir / "script.txt", script);
   const std::string out = dir / "stdout.txt";
-  const std::string command = "'" EGACOLORS_BINARY "' --headless --script '" + (dir / "script.txt") + "' " + arguments +
-                              " 2>'" + (dir / "stderr.txt") + "' " + (redirect.empty() ? ">'" + out + "'" : redirect);
+  const std::string command = "'" EGACOLORS_BINARY "' --headless --script '" + (dir / "script.txt").string() + "' " + arguments +
+                              " 2>'" + (dir / "stderr.txt").string() + "' " + (redirect.empty() ? ">'" + out + "'" : redirect);
   const int status = std::system(command.c_str());
   ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(dir / "stderr.txt")};
   fs::remove(dir / "script.txt");
@@ -302,7 +273,7 @@ TEST(ExitFiles, GoToStandardOutputThroughADashOrDevStdout) {
   EXPECT_EQ(snap.status, 0) << snap.errors;
   EXPECT_TRUE(snap.output.starts_with("\x89PNG\r\n\x1a\n"));
   // Through a pipe, which a path of its own could never reach.
-  const ProgramRun piped = RunProgram(dir, kToTheEnd, "--dump-on-exit /dev/stdout", "| /usr/bin/wc -c >'" + (dir / "count") + "'");
+  const ProgramRun piped = RunProgram(dir, kToTheEnd, "--dump-on-exit /dev/stdout", "| /usr/bin/wc -c >'" + (dir / "count").string() + "'");
   EXPECT_EQ(piped.status, 0) << piped.errors;
   EXPECT_GT(std::stoi(ReadFile(dir / "count")), 1000);
 }

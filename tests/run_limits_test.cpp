@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "hosts/script/script.h"
 #include "hosts/script/script_player.h"
 #include "hosts/tone_log.h"
+#include "tests/temp_files.h"
 #include "tests/test_support.h"
 
 namespace ega {
@@ -111,16 +111,9 @@ TEST(ToneLog, KeepsTheMostRecentTonesAndCountsTheRest) {
 
 class RunningBinary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("egacolors-limits-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name)) << text;
+    testing::WriteFile(Path(name), text);
     return Path(name);
   }
 
@@ -153,12 +146,9 @@ class RunningBinary : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  std::string ErrorOutput() const {
-    std::ifstream in(Path("stderr.txt"));
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string ErrorOutput() const { return testing::ReadFile(Path("stderr.txt")); }
 
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(RunningBinary, ASignalEndsAHeadlessRunAtItsNextPollWithItsExitFiles) {

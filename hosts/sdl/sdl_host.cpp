@@ -22,10 +22,6 @@ constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, std::string& error) {
-  return Open(std::move(settings), WindowSettings{}, error);
-}
-
 std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, const WindowSettings& window, std::string& error) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(kTitle, window, error);

@@ -26,8 +26,6 @@ class SdlHost : public CommonHost {
   // Opens the window and the speaker. Nothing, with the reason in `error`,
   // when there is no display to open the window on.
   static std::unique_ptr<SdlHost> Open(HostSettings settings, const WindowSettings& window, std::string& error);
-  // With the window's default settings.
-  static std::unique_ptr<SdlHost> Open(HostSettings settings, std::string& error);
   ~SdlHost() override = default;
 
  protected:
