@@ -116,10 +116,27 @@ std::array<std::uint8_t, kGlyphWidth> PairIndices(PixelRun run) {
   return indices;
 }
 
+void CopyText(const TextScreen& screen, const FrameOptions& options, FrameText& text) {
+  text.mode = screen.mode();
+  text.rows = screen.rows();
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      text.cells[(row - 1) * kColumns + (column - 1)] = screen.cell(row, column);
+    }
+  }
+  std::fill(text.cells.begin() + screen.rows() * kColumns, text.cells.end(), Cell{});
+  text.blink_visible = options.blink_visible;
+  text.cursor_shown = screen.mode() == ScreenMode::kText && options.draw_cursor && screen.cursor_visible();
+  text.cursor_row = screen.cursor_row();
+  text.cursor_column = std::min(screen.cursor_column(), kColumns);
+  text.cursor_shape = screen.cursor_shape();
+}
+
 }  // namespace
 
 void RenderFrame(const Console& console, const FrameOptions& options, Frame& frame) {
   frame.palette = console.palette.ToRgb();
+  CopyText(console.screen, options, frame.text);
   if (console.mode() == ScreenMode::kGraphics) {
     std::memcpy(frame.attributes.data(), console.plane.data(), frame.attributes.size());
   } else {

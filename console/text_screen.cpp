@@ -79,11 +79,11 @@ void TextScreen::Clear(PrintColors colors) {
 }
 
 void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
-  if (mode_ == ScreenMode::kText) {
-    cells_[(row_ - 1) * kColumns + (column_ - 1)] = Cell{code, colors.text};
-    revision_.Advance();
-    return;
-  }
+  // The graphics mode keeps the character too, for a host that shows text
+  // as characters; the picture is the pixel plane's.
+  cells_[(row_ - 1) * kColumns + (column_ - 1)] = Cell{code, colors.text};
+  revision_.Advance();
+  if (mode_ == ScreenMode::kText) return;
   // The graphics mode repaints the whole cell: glyph pixels in the
   // foreground, every other pixel in attribute 0, whatever was drawn there.
   const int height = cell_height();

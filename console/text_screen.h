@@ -64,7 +64,8 @@ class TextScreen {
   bool cursor_visible() const { return cursor_visible_; }
   CursorShape cursor_shape() const { return cursor_shape_; }
 
-  // Text mode cells; in the graphics mode the pixel plane holds the picture.
+  // Text mode cells; in the graphics mode the characters printed, while the
+  // pixel plane holds the picture.
   const Cell& cell(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
 
   // Every cursor move goes through here.

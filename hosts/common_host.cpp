@@ -12,7 +12,7 @@ namespace {
 
 int BlinkIndex(const BlinkPhases& phases) { return (phases.text_visible ? 1 : 0) + (phases.cursor_shown ? 2 : 0); }
 
-bool SameFrame(const Frame& a, const Frame& b) { return a.attributes == b.attributes && a.palette == b.palette; }
+bool SameFrame(const Frame& a, const Frame& b) { return a.attributes == b.attributes && a.palette == b.palette && a.text == b.text; }
 
 }  // namespace
 

@@ -52,6 +52,28 @@ void ExpectXrgbMatchesPalette(const Frame& frame, const std::string& label) {
   EXPECT_EQ(mismatches, 0) << label;
 }
 
+// The frame's text grid holds the screen's cells and the cursor as drawn.
+void ExpectTextMatchesScreen(const FrameText& text, const TextScreen& screen, const FrameOptions& options,
+                             const std::string& label) {
+  EXPECT_EQ(text.mode, screen.mode()) << label;
+  ASSERT_EQ(text.rows, screen.rows()) << label;
+  int mismatches = 0;
+  for (int row = 1; row <= FrameText::kMaxRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell expected = row <= screen.rows() ? screen.cell(row, column) : Cell{};
+      if (text.cell(row, column) == expected) continue;
+      if (++mismatches <= 3) ADD_FAILURE() << label << ": text cell " << row << "," << column << " differs";
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << label;
+  EXPECT_EQ(text.blink_visible, options.blink_visible) << label;
+  const bool cursor_drawn = screen.mode() == ScreenMode::kText && options.draw_cursor && screen.cursor_visible();
+  EXPECT_EQ(text.cursor_shown, cursor_drawn) << label;
+  EXPECT_EQ(text.cursor_row, screen.cursor_row()) << label;
+  EXPECT_EQ(text.cursor_column, std::min(screen.cursor_column(), kColumns)) << label;
+  EXPECT_EQ(text.cursor_shape, screen.cursor_shape()) << label;
+}
+
 void ExpectFrameMatchesReference(const Console& console, const FrameOptions& options, const std::string& label) {
   auto frame = std::make_unique<Frame>();
   frame->attributes.fill(0xEE);
@@ -70,6 +92,7 @@ void ExpectFrameMatchesReference(const Console& console, const FrameOptions& opt
   }
   EXPECT_EQ(mismatches, 0) << label;
   ExpectXrgbMatchesPalette(*frame, label);
+  ExpectTextMatchesScreen(frame->text, console.screen, options, label);
 }
 
 // Every code that can reach a cell, in every attribute byte, in varying
@@ -151,6 +174,25 @@ TEST(FrameComposition, GraphicsModeShowsThePlane) {
   RenderFrame(fixture.console(), {}, *frame);
   EXPECT_TRUE(std::equal(frame->attributes.begin(), frame->attributes.end(), plane.data()));
   ExpectXrgbMatchesPalette(*frame, "graphics");
+}
+
+// In the graphics mode the text grid keeps what was printed, with its
+// foreground attribute, for a host that shows text as characters.
+TEST(FrameComposition, GraphicsModeTextHoldsWhatWasPrinted) {
+  ConsoleFixture fixture;
+  SetScreenMode(9);
+  SetTextSize(80, 43);
+  SetColors(Attribute{14});
+  Locate(43, 79);
+  PrintText("Hi", Ending::kNone);
+  auto frame = std::make_unique<Frame>();
+  RenderFrame(fixture.console(), {.draw_cursor = true}, *frame);
+  EXPECT_EQ(frame->text.mode, ScreenMode::kGraphics);
+  EXPECT_EQ(frame->text.cell(43, 79), (Cell{'H', 14}));
+  EXPECT_EQ(frame->text.cell(43, 80), (Cell{'i', 14}));
+  EXPECT_EQ(frame->text.cell(1, 1).code, ' ');
+  EXPECT_FALSE(frame->text.cursor_shown);
+  ExpectTextMatchesScreen(frame->text, fixture.console().screen, {.draw_cursor = true}, "graphics");
 }
 
 // A frame filled by hand may hold any byte; only its low four bits count.
