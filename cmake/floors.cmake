@@ -47,9 +47,23 @@ endfunction()
 # hold the C++ library's (where <vector> and <cstddef> are), for the include
 # check, joined by ':'.
 function(egacolors_compiler_include_dirs system_out library_out)
+  set(dirs ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  # Emscripten's toolchain file leaves CMake's list empty: the compiler
+  # tells its search list itself.
+  if(NOT dirs)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -x c++ -E -v -o /dev/null /dev/null
+                    OUTPUT_QUIET ERROR_VARIABLE search)
+    string(REGEX MATCH "search starts here:\n(.*)End of search list" search "${search}")
+    string(REGEX MATCHALL "[^\n]+" lines "${CMAKE_MATCH_1}")
+    foreach(line ${lines})
+      if(line MATCHES "^ +(/.*)$")
+        list(APPEND dirs ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
   set(system "")
   set(library "")
-  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  foreach(dir ${dirs})
     list(APPEND system ${dir})
     if(EXISTS ${dir}/vector AND EXISTS ${dir}/cstddef)
       list(APPEND library ${dir})
@@ -57,7 +71,7 @@ function(egacolors_compiler_include_dirs system_out library_out)
   endforeach()
   if(NOT library)
     message(FATAL_ERROR "The floors check finds no C++ library headers in the compiler's include folders "
-                        "(${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})")
+                        "(${dirs})")
   endif()
   string(REPLACE ";" ":" system "${system}")
   string(REPLACE ";" ":" library "${library}")
