@@ -237,7 +237,7 @@ check_include_rows
 
 # ---- Links: downward only ---------------------------------------------------------
 expect_links refused \
-  'egacolors_console PUBLIC egacolors_toolkit' 'egacolors_console links egacolors_toolkit: egacolors_console may link only no other floor' \
+  'egacolors_console PUBLIC egacolors_toolkit' 'egacolors_console links egacolors_toolkit: egacolors_console may link no other floor' \
   'egacolors_toolkit PUBLIC egacolors_app' 'egacolors_toolkit links egacolors_app: egacolors_toolkit may link only egacolors_console' \
   'egacolors_app PRIVATE egacolors_hosts' 'egacolors_app links egacolors_hosts' \
   'egacolors_script PUBLIC egacolors_hosts' 'egacolors_script links egacolors_hosts' \
@@ -245,7 +245,8 @@ expect_links refused \
   'egacolors_headless PUBLIC egacolors_sdl' 'egacolors_headless links egacolors_sdl' \
   'egacolors_terminal PRIVATE egacolors_web' 'egacolors_terminal links egacolors_web' \
   'egacolors_sdl PUBLIC egacolors_app' 'egacolors_sdl links egacolors_app' \
-  'egacolors_hosts PUBLIC SDL2' 'egacolors_hosts links SDL2: SDL belongs to egacolors_sdl'
+  'egacolors_hosts PUBLIC SDL2' 'egacolors_hosts links SDL2: SDL belongs to egacolors_sdl' \
+  'egacolors_toolkit INTERFACE $<BUILD_INTERFACE:egacolors_script>' 'egacolors_toolkit links egacolors_script'
 expect_links pass \
   'egacolors_terminal PRIVATE egacolors_hosts egacolors_script egacolors_console' '' \
   'egacolors_app PRIVATE egacolors_console' '' \
