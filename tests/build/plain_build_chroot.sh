@@ -7,9 +7,16 @@
 # installing packages); not part of make test.
 #   [JOBS=N] tests/build/plain_build_chroot.sh CHROOT_DIR [MIRROR]
 # CHROOT_DIR is made with debootstrap when it does not exist yet, and kept.
+# MIRROR defaults to the first Debian archive this machine's apt uses.
 set -eu
 root=$1
-mirror=${2:-http://deb.debian.org/debian}
+machine_mirror() {
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk '$1 == "URIs:" && $2 !~ /security/ { print $2; exit }
+         $1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }'
+}
+mirror=${2:-$(machine_mirror)}
+[ -n "$mirror" ] || { echo "plain_build_chroot.sh: no Debian archive in apt's sources: give MIRROR"; exit 1; }
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" = 0 ] || { echo "plain_build_chroot.sh: run as root (chroot, debootstrap)"; exit 1; }
 command -v debootstrap >/dev/null || { echo "plain_build_chroot.sh: install debootstrap"; exit 1; }
