@@ -27,6 +27,11 @@ DEB_BUILD ?= build-deb
 WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The Makefile's builds treat warnings as errors; a plain CMake build does
+# not (EGACOLORS_WERROR is off by default). A build tree configured without
+# it is configured again with it.
+WERROR = -DEGACOLORS_WERROR=ON
+ENSURE_WERROR = grep -qx 'EGACOLORS_WERROR:BOOL=ON' $(1)/CMakeCache.txt || cmake -S . -B $(1) $(WERROR) >/dev/null
 
 # Packages that building the program and its data needs, and nothing more.
 BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
@@ -77,10 +82,10 @@ test: build fuzz
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 web: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(WERROR)
 	cmake --build $(BUILD) -j $(JOBS) --target glyph_table_gen
 	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DEGACOLORS_GLYPH_TABLE_GEN=$(abspath $(BUILD))/glyph_table_gen
+	  -DEGACOLORS_GLYPH_TABLE_GEN=$(abspath $(BUILD))/glyph_table_gen $(WERROR)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < $(WEB_BUILD)/egacolors.html) bytes"
 
@@ -94,7 +99,8 @@ web-test: build web
 # and leak suppressions are in tests/sanitizer/.
 sanitize: deps
 	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
-	  -DEGACOLORS_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+	  -DEGACOLORS_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON $(WERROR)
+	@$(call ENSURE_WERROR,$(SANITIZE_BUILD))
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -105,7 +111,7 @@ FUZZ_TARGETS = pen_commands drawing print_using script
 
 fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
-	  -DEGACOLORS_FUZZ=ON -DEGACOLORS_BUILD_TESTS=OFF -DEGACOLORS_WERROR=OFF
+	  -DEGACOLORS_FUZZ=ON -DBUILD_TESTING=OFF -DEGACOLORS_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
@@ -135,7 +141,7 @@ BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DEGACOLORS_BUILD_TESTS=OFF
+	  -DBUILD_TESTING=OFF $(WERROR)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch
 	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
 	./$(BENCH_BUILD)/bench/egacolors_bench
@@ -172,7 +178,7 @@ DEB_PATH_MAP = -ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb
 
 deb: deps
 	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DEGACOLORS_BUILD_TESTS=OFF -DEGACOLORS_WERROR=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DEGACOLORS_WERROR=OFF \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
 	  $(if $(MAINTAINER),-DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)") \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS) $(DEB_PATH_MAP)" \
@@ -189,13 +195,15 @@ screenshots: program
 # The program alone. A build tree made here has no tests configured, so
 # that none of their libraries is needed; `make build` adds them to it.
 program: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DEGACOLORS_BUILD_TESTS=OFF
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(WERROR)
+	@$(call ENSURE_WERROR,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target egacolors
 
 # The program and every test program.
 build: deps
-	@grep -qx 'EGACOLORS_BUILD_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
-	  cmake -S . -B $(BUILD) -DEGACOLORS_BUILD_TESTS=ON
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(WERROR)
+	@$(call ENSURE_WERROR,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:

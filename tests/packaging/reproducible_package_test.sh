@@ -23,7 +23,7 @@ make_deb "$work/first"
 make_deb "$work/second"
 for build in "$work/first" "$work/second"; do
   grep -qx 'EGACOLORS_WERROR:BOOL=OFF' "$build/CMakeCache.txt" || fail "$build was configured with -Werror"
-  grep -qx 'EGACOLORS_BUILD_TESTS:BOOL=OFF' "$build/CMakeCache.txt" || fail "$build was configured with the tests"
+  grep -qx 'BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt" || fail "$build was configured with the tests"
 done
 first=$(ls "$work"/first/egacolors_*.deb)
 second=$(ls "$work"/second/egacolors_*.deb)
