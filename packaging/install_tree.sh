@@ -44,6 +44,14 @@ install_tree() {
     done
     find . ! -type d | sed 's|^\./||' | while IFS= read -r file; do echo "file $destdir/$file"; done
   ) >>"$new"
+  # Files an earlier installation from here put there are replaced, never
+  # kept as up to date: cmake --install compares times to the second, and a
+  # program stripped in the second it was built would stay stripped.
+  if [ -f "$record" ]; then
+    sed -n 's/^file //p' "$new" | while IFS= read -r file; do
+      if grep -qxF "file $file" "$record"; then rm -f "$file"; fi
+    done
+  fi
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" "$@"
   if [ -f "$record" ]; then cat "$record" >>"$new"; fi
   LC_ALL=C sort -u "$new" >"$record"
