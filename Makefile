@@ -174,7 +174,10 @@ uninstall:
 # warning cannot stop it. Every date in it is the source's (the last
 # commit's), and the source and build folders get fixed names in the
 # program, so that two builds of one commit give the same package byte for
-# byte wherever they are made. The maintainer is the project's unless
+# byte wherever they are made. The folders and files in the package are
+# 0755 and 0644 whatever the umask (packaging/CMakeLists.txt); CPack runs
+# under umask 022 because it gives the package's own three parts the
+# umask's modes. The maintainer is the project's unless
 # MAINTAINER names another, for this build only.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 SOURCE_DATE_EPOCH ?= $(lastword $(shell cmake -P packaging/source_version.cmake 2>&1))
@@ -189,7 +192,7 @@ deb: deps
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build "$(DEB_BUILD)" -j $(JOBS)
-	cd "$(DEB_BUILD)" && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+	cd "$(DEB_BUILD)" && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 	@if [ -z "$(LINTIAN)" ]; then :; \
 	elif command -v $(firstword $(LINTIAN)) >/dev/null; then $(LINTIAN) "$(DEB_BUILD)"/egacolors_*.deb || true; \
 	else echo "Install lintian to check the package."; fi

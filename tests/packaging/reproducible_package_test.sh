@@ -34,7 +34,7 @@ make_deb() {
 copy="$work/with space/egacolors"
 mkdir -p "$copy"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard |
-  tar -cf - --null --files-from=- --no-recursion --ignore-failed-read) | tar -C "$copy" -xf -
+  tar -cf - --no-recursion --ignore-failed-read --null --files-from=-) | tar -C "$copy" -xf -
 git -C "$source" archive HEAD packaging/archive_commit.txt | tar -C "$copy" -xf -
 grep -q '^[0-9a-f]\{40\} [0-9]' "$copy/packaging/archive_commit.txt" || fail "git archive did not fill in the commit file"
 
