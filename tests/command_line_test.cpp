@@ -202,7 +202,9 @@ TEST(CommandLine, WindowOptionsAreRefusedWithoutAWindow) {
 TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {
   const std::vector<std::string> lines = Lines(RunProgram("--version").out);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(egacolors \d+\.\d+\.\d+)"))) << lines[0];
+  // A release, or a commit after one: 0.1.0, 0.2.0~rc1, 0.1.0+git20261224.2585b7a.
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(egacolors \d+\.\d+\.\d+(~\w+)?(\+git\d{8}\.[0-9a-f]{7})?)")))
+      << lines[0];
   EXPECT_NE(lines[1].find("Copyright"), std::string::npos) << lines[1];
   bool licence = false;
   for (const std::string& line : lines) licence = licence || line.starts_with("License MIT");
