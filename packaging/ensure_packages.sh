@@ -40,6 +40,7 @@ probe() {
     groff-base) echo "cmd:groff" ;;
     bash-completion) echo "file:/usr/share/bash-completion/bash_completion" ;;
     imagemagick) echo "cmd:convert" ;;
+    libmagickcore-6.q16-6-extra) echo "file:/usr/lib/*/ImageMagick-6*/modules-Q16/coders/svg.so" ;;
     librsvg2-bin) echo "cmd:rsvg-convert" ;;
     emscripten) echo "cmd:emcc" ;;
     node-acorn) echo "file:/usr/share/nodejs/acorn/package.json" ;;
