@@ -57,3 +57,13 @@ modes=$(dpkg-deb -c "$second" | awk '
   $6 == "./usr/bin/egacolors" && $1 != "-rwxr-xr-x" { print }')
 [ -z "$modes" ] || fail "built under umask 077 the package holds
 $modes"
+
+# MAINTAINER names another maintainer for one build only: the next build
+# without it is the project's package again, byte for byte.
+(umask 077 && make_deb "$copy" MAINTAINER="Someone Else <someone@example.org>")
+[ "$(dpkg-deb -f "$second" Maintainer)" = "Someone Else <someone@example.org>" ] ||
+  fail "make deb MAINTAINER=... made a package maintained by $(dpkg-deb -f "$second" Maintainer)"
+gzip -dc "$second_build/packaging/changelog.gz" | grep -q '^ -- Someone Else <someone@example.org>  ' ||
+  fail "the changelog's entry is not signed by the MAINTAINER given"
+(umask 077 && make_deb "$copy")
+cmp "$first" "$second" || fail "after a build with MAINTAINER=..., the next one without it made another package"
