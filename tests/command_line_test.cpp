@@ -134,10 +134,11 @@ TEST(CommandLine, MuteComesFromTheOptionsOrTheEnvironment) {
     std::optional<bool> muted;  // unset: refused
   };
   const Case cases[] = {
-      {{}, nullptr, false},      {{}, "", false},       {{}, "0", false},      {{}, "no", false},
-      {{}, "false", false},      {{}, "off", false},    {{}, "OFF", false},    {{}, "1", true},
-      {{}, "yes", true},         {{}, "true", true},    {{}, "on", true},      {{}, "Yes", true},
-      {{}, "TRUE", true},        {{}, "2", {}},         {{}, "maybe", {}},     {{}, " 1", {}},
+      // The environment alone.
+      {{}, nullptr, false}, {{}, "", false}, {{}, "0", false}, {{}, "no", false}, {{}, "false", false},
+      {{}, "off", false}, {{}, "OFF", false}, {{}, "1", true}, {{}, "yes", true}, {{}, "true", true},
+      {{}, "on", true}, {{}, "Yes", true}, {{}, "TRUE", true}, {{}, "2", {}}, {{}, "maybe", {}}, {{}, " 1", {}},
+      // An option overrides it, even a word it would refuse; the last option counts.
       {{"--mute"}, nullptr, true}, {{"--mute"}, "0", true}, {{"--mute"}, "maybe", true},
       {{"--no-mute"}, "1", false}, {{"--no-mute"}, "maybe", false},
       {{"--mute", "--no-mute"}, "1", false}, {{"--no-mute", "--mute"}, nullptr, true},
