@@ -1,22 +1,18 @@
 #!/bin/sh
-# The Debian package as CPack builds it from the build tree: its fields, its
-# files, the program running from it. It is left in OUT_DIR for the lint
-# test, which lintian takes long enough for to be a test of its own.
-#   debian_package_test.sh BUILD_DIR OUT_DIR
+# The Debian package that `make deb` built for the reproducibility test,
+# left in PACKAGE_DIR: its fields, its files, the program running from it.
+# (No test builds the package from the test's own build tree: CPack would
+# first bring that tree up to date, a whole build inside a test's time
+# whenever a commit or a merge has come since.)
+#   debian_package_test.sh PACKAGE_DIR
 set -eu
-build=$1
-out=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
-  command -v $tool >/dev/null || { echo "$tool is missing (Debian dpkg-dev, file): skipped"; exit 77; }
+for tool in dpkg-deb file; do
+  command -v $tool >/dev/null || { echo "$tool is missing (Debian dpkg, file): skipped"; exit 77; }
 done
 fail() { echo "$*"; exit 1; }
-rm -rf "$out"
-mkdir -p "$out"
+deb=$(ls "$1"/egacolors_*.deb 2>/dev/null) || { echo "no package in $1 (the reproducibility test was skipped): skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/egacolors_*.deb)
 
 # Depends: what the program links (SDL2, libpng and the C and C++ run
 # time), found by dpkg-shlibdeps; nothing for the fonts, which are compiled in.
@@ -39,4 +35,6 @@ version=$("$work/root/usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
 [ -n "$version" ] || fail "the packaged program does not run"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version), the program's $version"
 case $(basename "$deb") in "egacolors_${version}_"*.deb) ;; *) fail "$(basename "$deb") is not named for version $version" ;; esac
-mv "$deb" "$out/"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[ "$maintainer" = "The egacolors developers <developers@egacolors.github.io>" ] ||
+  fail "the package is maintained by $maintainer, not the project"

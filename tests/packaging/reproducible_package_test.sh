@@ -6,10 +6,13 @@
 # filled in by git), into the build folder inside it. So neither the
 # folders, nor the umask, nor where the version comes from leave a trace.
 # Each is built without -Werror and without the tests, and every folder in
-# the package is 0755 and every file 0644, the program 0755.
-#   reproducible_package_test.sh SOURCE_DIR
+# the package is 0755 and every file 0644, the program 0755. The package is
+# left in OUT_DIR for the tests of its contents and of lintian's verdict.
+#   reproducible_package_test.sh SOURCE_DIR OUT_DIR
 set -eu
 source=$(realpath "$1")
+out=$2
+rm -rf "$out"
 for tool in git dpkg-buildflags dpkg-shlibdeps file; do
   command -v $tool >/dev/null || { echo "$tool is missing (Debian git, dpkg-dev, file): skipped"; exit 77; }
 done
@@ -67,3 +70,6 @@ gzip -dc "$second_build/packaging/changelog.gz" | grep -q '^ -- Someone Else <so
   fail "the changelog's entry is not signed by the MAINTAINER given"
 (umask 077 && make_deb "$copy")
 cmp "$first" "$second" || fail "after a build with MAINTAINER=..., the next one without it made another package"
+
+mkdir -p "$out"
+cp "$first" "$out/"
