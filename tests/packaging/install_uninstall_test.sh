@@ -20,14 +20,18 @@ top="$work/a folder"
 root=$top/root
 record=$work/record.txt
 
-# Every command of the system but dpkg's and apt's.
+# Every command on the PATH but dpkg's and apt's.
 mkdir "$work/bin"
-for folder in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
+echo "$PATH" | tr : '\n' | while IFS= read -r folder; do
   for command in "$folder"/*; do
     name=${command##*/}
     case $name in dpkg | dpkg-query | apt | apt-get) continue ;; esac
     [ -e "$work/bin/$name" ] || ln -s "$command" "$work/bin/$name"
   done
+done
+
+for command in dpkg-query apt-get; do
+  if PATH="$work/bin" command -v $command >/dev/null; then fail "$command is still on the test's PATH"; fi
 done
 
 # Not the make that runs the tests: no jobserver.
