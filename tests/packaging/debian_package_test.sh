@@ -35,6 +35,17 @@ version=$("$work/root/usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
 [ -n "$version" ] || fail "the packaged program does not run"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version), the program's $version"
 case $(basename "$deb") in "egacolors_${version}_"*.deb) ;; *) fail "$(basename "$deb") is not named for version $version" ;; esac
+# Unpacked by root under umask 077, as dpkg would install it, everything in
+# it is readable by an ordinary user, and every folder can be entered.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  mkdir "$work/unpacked"
+  chmod 755 "$work" "$work/unpacked"
+  (umask 077 && dpkg-deb -x "$deb" "$work/unpacked/root")
+  unreadable=$(setpriv --reuid=65534 --regid=65534 --clear-groups find "$work/unpacked/root" ! -readable 2>&1)
+  [ -z "$unreadable" ] || fail "an ordinary user cannot read these in the unpacked package:
+$unreadable"
+fi
+
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [ "$maintainer" = "The egacolors developers <developers@egacolors.github.io>" ] ||
   fail "the package is maintained by $maintainer, not the project"
