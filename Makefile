@@ -41,9 +41,9 @@ DEB_PACKAGES = dpkg-dev file
 LINT_PACKAGES = lintian
 # Packages that only the tests need: their libraries, the fuzzers' compiler,
 # the X server and key sender of the window tests, the packaging checks,
-# the two SVG renderers beside the browser that draw the icon (ImageMagick's
-# own is in its extra coders), the shells
-# whose completions are tried, the browser the page is tested in.
+# the two SVG renderers that draw the icon beside the browser (ImageMagick's
+# own is among its extra coders), the shells whose completions are tried,
+# the browser the page is tested in.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
                 $(DEB_PACKAGES) $(LINT_PACKAGES) desktop-file-utils appstream groff-base mandoc \
                 imagemagick libmagickcore-6.q16-6-extra librsvg2-bin bash-completion zsh fish chromium
