@@ -158,6 +158,14 @@ TEST(CommandLine, MuteComesFromTheOptionsOrTheEnvironment) {
                 "EGACOLORS_MUTE: \"" + std::string(c.environment) + "\" is not 1, yes, true or on, nor 0, no, false or off");
     }
   }
+  // The program refuses it before it opens the window, in one line.
+  const char* inherited = std::getenv(kMuteEnvironmentVariable);
+  const std::optional<std::string> saved = inherited ? std::optional<std::string>(inherited) : std::nullopt;
+  ::setenv(kMuteEnvironmentVariable, "maybe", 1);
+  const ProgramRun run = RunProgram("");
+  saved ? ::setenv(kMuteEnvironmentVariable, saved->c_str(), 1) : ::unsetenv(kMuteEnvironmentVariable);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "egacolors: EGACOLORS_MUTE: \"maybe\" is not 1, yes, true or on, nor 0, no, false or off\n");
 }
 
 // The window's options beside --headless or --colors, which open no window,
