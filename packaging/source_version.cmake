@@ -27,6 +27,7 @@ function(egacolors_source_commit source_dir hash_var epoch_var describe_var)
   set(hash "")
   set(epoch "")
   set(describe "")
+  set(commit "")
   # Only a checkout whose top is this folder: an unpacked tarball inside
   # some other repository is not that repository's commit.
   execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY ${source_dir}
