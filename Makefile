@@ -11,12 +11,15 @@
 #                     make install-strip the same with the program stripped
 #   make uninstall    removes exactly what make install put there
 #   make deb          builds the Debian package in $(DEB_BUILD)/, with Debian's build flags;
-#                     MAINTAINER="Name <address>" names its maintainer
+#                     MAINTAINER="Name <address>" names its maintainer for that build
 #   make screenshots  regenerates docs/screenshots/
 #   make sanitize     builds everything under the address and undefined-behaviour
 #                     sanitizers and runs every test with it
 # Missing Debian packages are installed with apt-get when run as root;
-# otherwise the one apt-get line to run is printed and make stops.
+# otherwise the one apt-get line to run is printed and make stops. Where
+# there is no apt-get, what is missing is named and make stops; when all is
+# there (found as a command, a pkg-config module or a file), make goes on
+# (packaging/ensure_packages.sh). Any folder may have spaces in its name.
 
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
@@ -31,7 +34,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # not (EGACOLORS_WERROR is off by default). A build tree configured without
 # it is configured again with it.
 WERROR = -DEGACOLORS_WERROR=ON
-ENSURE_WERROR = grep -qx 'EGACOLORS_WERROR:BOOL=ON' $(1)/CMakeCache.txt || cmake -S . -B $(1) $(WERROR) >/dev/null
+ENSURE_WERROR = grep -qx 'EGACOLORS_WERROR:BOOL=ON' "$(1)/CMakeCache.txt" || cmake -S . -B "$(1)" $(WERROR) >/dev/null
 
 # Packages that building the program and its data needs, and nothing more.
 BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
@@ -39,12 +42,16 @@ BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-j
 # Packages that building the Debian package adds: dpkg-buildflags,
 # dpkg-shlibdeps and the file command that CPack runs.
 DEB_PACKAGES = dpkg-dev file
+# What checks the package, where installed: slow, so only the tests install it.
+LINT_PACKAGES = lintian
 # Packages that only the tests need: their libraries, the fuzzers' compiler,
 # the X server and key sender of the window tests, the packaging checks,
-# the shells whose completions are tried, the browser the page is tested in.
+# the two SVG renderers that draw the icon beside the browser (ImageMagick's
+# own is among its extra coders), the shells whose completions are tried,
+# the browser the page is tested in.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
-                $(DEB_PACKAGES) desktop-file-utils appstream groff-base mandoc \
-                bash-completion zsh fish chromium
+                $(DEB_PACKAGES) $(LINT_PACKAGES) desktop-file-utils appstream groff-base mandoc \
+                imagemagick libmagickcore-6.q16-6-extra librsvg2-bin bash-completion zsh fish chromium
 # Packages that building the web page needs: the WebAssembly compiler, and
 # the parser its optimiser runs on Node.
 WEB_PACKAGES = emscripten node-acorn
@@ -68,10 +75,10 @@ web: OPTIONAL_PACKAGES =
         web web-test
 
 run: program
-	./$(BUILD)/egacolors
+	"$(BUILD)/egacolors"
 
 test: build fuzz
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory web-test
 	$(MAKE) --no-print-directory sanitize
 
@@ -82,27 +89,27 @@ test: build fuzz
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 web: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(WERROR)
-	cmake --build $(BUILD) -j $(JOBS) --target glyph_table_gen
-	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DEGACOLORS_GLYPH_TABLE_GEN=$(abspath $(BUILD))/glyph_table_gen $(WERROR)
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < $(WEB_BUILD)/egacolors.html) bytes"
+	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" $(WERROR)
+	cmake --build "$(BUILD)" -j $(JOBS) --target glyph_table_gen
+	@test -f "$(WEB_BUILD)/CMakeCache.txt" || $(WEB_ENV) emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release \
+	  -DEGACOLORS_GLYPH_TABLE_GEN="$$(cd "$(BUILD)" && pwd)/glyph_table_gen" $(WERROR)
+	$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS)
+	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < "$(WEB_BUILD)/egacolors.html") bytes"
 
 # The page in headless Chromium against the native program's snapshots and
 # printer output after the same keys.
 web-test: build web
-	node tests/web/page_test.mjs $(WEB_BUILD)/egacolors.html $(BUILD)/egacolors
+	node tests/web/page_test.mjs "$(WEB_BUILD)/egacolors.html" "$(BUILD)/egacolors"
 
 # A Debug build of the program and all tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
 # and leak suppressions are in tests/sanitizer/.
 sanitize: deps
-	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	@test -f "$(SANITIZE_BUILD)/CMakeCache.txt" || cmake -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=Debug \
 	  -DEGACOLORS_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON $(WERROR)
 	@$(call ENSURE_WERROR,$(SANITIZE_BUILD))
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
+	cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 # Each target runs from its own corpus in the fuzz build (seeded from
 # fuzz/seeds/); a crash leaves its input in $(FUZZ_BUILD)/artifacts/ and
@@ -110,19 +117,19 @@ sanitize: deps
 FUZZ_TARGETS = pen_commands drawing print_using script
 
 fuzz: deps
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
+	@test -f "$(FUZZ_BUILD)/CMakeCache.txt" || cmake -S . -B "$(FUZZ_BUILD)" -DCMAKE_CXX_COMPILER=clang++ \
 	  -DEGACOLORS_FUZZ=ON -DBUILD_TESTING=OFF -DEGACOLORS_WERROR=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	cmake --build "$(FUZZ_BUILD)" -j $(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
+	  mkdir -p "$(FUZZ_BUILD)/corpus/$$t" "$(FUZZ_BUILD)/artifacts"; \
 	  dict=""; test -f fuzz/$$t.dict && dict="-dict=fuzz/$$t.dict"; \
 	  seeds=""; test -d fuzz/seeds/$$t && seeds="fuzz/seeds/$$t"; \
-	  if ./$(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict \
-	       -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $(FUZZ_BUILD)/corpus/$$t $$seeds \
-	       > $(FUZZ_BUILD)/$$t.log 2>&1; then \
-	    echo "fuzz $$t: $$(grep '^Done' $(FUZZ_BUILD)/$$t.log), no failure"; \
+	  if "$(FUZZ_BUILD)/fuzz/$${t}_fuzz" -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict \
+	       "-artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t-" "$(FUZZ_BUILD)/corpus/$$t" $$seeds \
+	       > "$(FUZZ_BUILD)/$$t.log" 2>&1; then \
+	    echo "fuzz $$t: $$(grep '^Done' "$(FUZZ_BUILD)/$$t.log"), no failure"; \
 	  else \
-	    cat $(FUZZ_BUILD)/$$t.log; echo "fuzz $$t: FAILED"; exit 1; \
+	    cat "$(FUZZ_BUILD)/$$t.log"; echo "fuzz $$t: FAILED"; exit 1; \
 	  fi; \
 	done
 
@@ -140,92 +147,84 @@ BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
 # first picture, idle in its menu.
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
-	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	@test -f "$(BENCH_BUILD)/CMakeCache.txt" || cmake -S . -B "$(BENCH_BUILD)" -DCMAKE_BUILD_TYPE=Release \
 	  -DBUILD_TESTING=OFF $(WERROR)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch
+	cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch
 	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
-	./$(BENCH_BUILD)/bench/egacolors_bench
-	bench/tour.sh $(BENCH_BUILD)/egacolors
-	bench/script_memory.sh $(BENCH_BUILD)/egacolors
-	bench/window.sh $(BENCH_BUILD)/egacolors
+	"$(BENCH_BUILD)/bench/egacolors_bench"
+	bench/tour.sh "$(BENCH_BUILD)/egacolors"
+	bench/script_memory.sh "$(BENCH_BUILD)/egacolors"
+	bench/window.sh "$(BENCH_BUILD)/egacolors"
 	$(MAKE) --no-print-directory web
-	bench/web_page.sh $(WEB_BUILD)/egacolors.html
+	bench/web_page.sh "$(WEB_BUILD)/egacolors.html"
 
 # The program and its data from the build tree of `make run`, into
-# $(DESTDIR)$(PREFIX). What was installed is recorded in the build tree,
-# for `make uninstall`.
-INSTALL_RECORD ?= $(BUILD)/installed-files.txt
+# $(DESTDIR)$(PREFIX). What was installed is recorded beside this Makefile,
+# where `make clean` leaves it, for `make uninstall`. FISH_COMPLETIONS_DIR,
+# when given, is where the fish completion goes instead of fish's own
+# folder (for an installation into a home folder).
+INSTALL_RECORD ?= installed-files.txt
+FISH_COMPLETIONS_DIR ?=
 
 install install-strip: program
-	cmake --build $(BUILD) -j $(JOBS) --target egacolors_installable
-	DESTDIR="$(DESTDIR)" packaging/install_tree.sh install $(BUILD) "$(PREFIX)" $(INSTALL_RECORD) \
+	cmake --build "$(BUILD)" -j $(JOBS) --target egacolors_installable
+	DESTDIR="$(DESTDIR)" EGACOLORS_FISH_COMPLETIONS_DIR="$(FISH_COMPLETIONS_DIR)" \
+	  packaging/install_tree.sh install "$(BUILD)" "$(PREFIX)" "$(INSTALL_RECORD)" \
 	  $(if $(filter install-strip,$@),--strip)
 
 uninstall:
-	packaging/install_tree.sh uninstall $(INSTALL_RECORD)
+	packaging/install_tree.sh uninstall "$(INSTALL_RECORD)"
 
 # The package is built the way Debian builds its own: no build type of
 # CMake's, the compiler and linker flags of dpkg-buildflags, every hardening
 # feature on, no tests, and no -Werror, so that a newer compiler's new
-# warning cannot stop it. Every date in it is the last commit's, so that
-# two builds of one commit give the same package byte for byte.
+# warning cannot stop it. Every date in it is the source's (the last
+# commit's), and the source and build folders get fixed names in the
+# program, so that two builds of one commit give the same package byte for
+# byte wherever they are made. The folders and files in the package are
+# 0755 and 0644 whatever the umask (packaging/CMakeLists.txt); CPack runs
+# under umask 022 because it gives the package's own three parts the
+# umask's modes. The maintainer is the project's unless
+# MAINTAINER names another, for this build only.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
+SOURCE_DATE_EPOCH ?= $(lastword $(shell cmake -P packaging/source_version.cmake 2>&1))
 LINTIAN ?= lintian
-# dpkg-buildflags names the source folder "." in the program; the build
-# folder, where the generated sources lie, gets one name wherever it is.
-DEB_PATH_MAP = -ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb
+MAINTAINER ?=
 
 deb: deps
-	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None \
+	SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cmake -S . -B "$(DEB_BUILD)" -DCMAKE_BUILD_TYPE=None \
 	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DEGACOLORS_WERROR=OFF \
-	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-	  $(if $(MAINTAINER),-DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)") \
-	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS) $(DEB_PATH_MAP)" \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DEGACOLORS_MAP_BUILD_PATHS=ON \
+	  -DEGACOLORS_PACKAGE_MAINTAINER="$(MAINTAINER)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	cd $(DEB_BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+	cmake --build "$(DEB_BUILD)" -j $(JOBS)
+	cd "$(DEB_BUILD)" && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 	@if [ -z "$(LINTIAN)" ]; then :; \
-	elif command -v $(firstword $(LINTIAN)) >/dev/null; then $(LINTIAN) $(DEB_BUILD)/egacolors_*.deb || true; \
+	elif command -v $(firstword $(LINTIAN)) >/dev/null; then $(LINTIAN) "$(DEB_BUILD)"/egacolors_*.deb || true; \
 	else echo "Install lintian to check the package."; fi
 
 screenshots: program
-	cmake --build $(BUILD) --target $@
+	cmake --build "$(BUILD)" --target $@
 
 # The program alone. A build tree made here has no tests configured, so
 # that none of their libraries is needed; `make build` adds them to it.
 program: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(WERROR)
+	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" -DBUILD_TESTING=OFF $(WERROR)
 	@$(call ENSURE_WERROR,$(BUILD))
-	cmake --build $(BUILD) -j $(JOBS) --target egacolors
+	cmake --build "$(BUILD)" -j $(JOBS) --target egacolors
 
 # The program and every test program.
 build: deps
-	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
-	  cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(WERROR)
+	@grep -qx 'BUILD_TESTING:BOOL=ON' "$(BUILD)/CMakeCache.txt" 2>/dev/null || \
+	  cmake -S . -B "$(BUILD)" -DBUILD_TESTING=ON $(WERROR)
 	@$(call ENSURE_WERROR,$(BUILD))
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build "$(BUILD)" -j $(JOBS)
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
-	  else \
-	    echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
-	  fi; \
-	fi
-	@optional=""; for p in $(OPTIONAL_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || optional="$$optional $$p"; \
-	done; \
-	if [ -n "$$optional" ] && [ "$$(id -u)" = 0 ]; then \
-	  echo "Installing if possible:$$optional"; \
-	  (apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$optional) \
-	    || echo "Could not install$$optional; the CUPS queue test will be skipped"; \
-	fi
+	@packaging/ensure_packages.sh $(PACKAGES)
+	@packaging/ensure_packages.sh --optional $(OPTIONAL_PACKAGES)
 
+# The build trees; the record of an installation stays, for make uninstall.
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
+	rm -rf "$(BUILD)" "$(FUZZ_BUILD)" "$(BENCH_BUILD)" "$(DEB_BUILD)" "$(SANITIZE_BUILD)" "$(WEB_BUILD)"

@@ -63,11 +63,14 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
   }
   ega::HostSettings& settings = std::get<ega::HostSettings>(prepared);
   if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(settings));
+  const auto mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable));
+  if (const auto* mute_error = std::get_if<ega::UsageError>(&mute)) {
+    std::fprintf(stderr, "egacolors: %s\n", mute_error->message.c_str());
+    return nullptr;
+  }
   std::string error;
   const ega::WindowSettings window_settings{
-      .size = {line.window_width, line.window_height},
-      .fullscreen = line.fullscreen,
-      .mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable))};
+      .size = {line.window_width, line.window_height}, .fullscreen = line.fullscreen, .mute = std::get<bool>(mute)};
   std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), window_settings, error);
   if (window == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
   return window;

@@ -35,7 +35,6 @@ constexpr FlagOption kFlagOptions[] = {
     {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
     {"--default-palette", &CommandLine::default_palette},
-    {"--mute", &CommandLine::mute},
     {"--fullscreen", &CommandLine::fullscreen},
 };
 
@@ -96,6 +95,31 @@ std::optional<std::string> ParseWindowSize(CommandLine& line) {
   return std::nullopt;
 }
 
+// --mute and --no-mute: the last one given counts.
+bool ParseMuteOption(std::string_view arg, CommandLine& line) {
+  if (arg != "--mute" && arg != "--no-mute") return false;
+  line.mute = arg == "--mute";
+  return true;
+}
+
+// The first option on the line that only a window takes, if any.
+std::optional<std::string_view> WindowOption(const CommandLine& line) {
+  if (line.fullscreen) return "--fullscreen";
+  if (!line.size.empty()) return "--size";
+  if (line.mute == true) return "--mute";
+  if (line.mute == false) return "--no-mute";
+  return std::nullopt;
+}
+
+// A window option beside --colors or --headless, which open no window,
+// would silently do nothing: it is refused instead.
+std::optional<UsageError> WindowOptionError(const CommandLine& line) {
+  const std::optional<std::string_view> option = WindowOption(line);
+  if (!option || !(line.colors || line.headless)) return std::nullopt;
+  return UsageError{std::string(*option) + " is for the window, which " + (line.colors ? "--colors" : "--headless") +
+                    " does not open"};
+}
+
 }  // namespace
 
 std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv) {
@@ -111,7 +135,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     if (options_ended || !arg.starts_with('-') || arg == "-") {
       return UsageError{"unexpected argument \"" + std::string(arg) + "\" (try --help)"};
     }
-    if (ParseColorsOption(argc, argv, i, line)) continue;
+    if (ParseColorsOption(argc, argv, i, line) || ParseMuteOption(arg, line)) continue;
     bool known = false;
     for (const FlagOption& flag : kFlagOptions) {
       if (arg == flag.name) {
@@ -134,7 +158,9 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     if (!known) return UsageError{"unknown option \"" + std::string(arg) + "\" (try --help)"};
   }
   if (line.default_palette) line.colors = true;
-  if (line.help || line.version || line.colors) return line;
+  if (line.help || line.version) return line;
+  if (const std::optional<UsageError> error = WindowOptionError(line)) return *error;
+  if (line.colors) return line;
   if (!line.printer.empty()) {
     const auto destination = ParsePrinterDestination(line.printer);
     if (const auto* error = std::get_if<std::string>(&destination)) return UsageError{"--printer: " + *error};
@@ -164,6 +190,7 @@ std::string HelpText() {
          "                             path, lp (the system spooler) or lp:QUEUE\n"
          "      --mute               no sound from the window; tones still take their\n"
          "                             time, so the program runs as with sound\n"
+         "      --no-mute            sound, whatever EGACOLORS_MUTE says\n"
          "      --fullscreen         start the window fullscreen (Alt+Enter or F11\n"
          "                             switch it on and off)\n"
          "      --size WIDTHxHEIGHT  open the window at this size, such as 1280x960\n"
@@ -179,7 +206,7 @@ std::string HelpText() {
          "\n"
          "Without --printer, EGACOLORS_PRINTER names the printer; with neither, the\n"
          "window has none and headless runs print to a simulated one.\n"
-         "EGACOLORS_MUTE=1 silences the window as --mute does.\n"
+         "EGACOLORS_MUTE=1 (or yes, true, on) silences the window as --mute does.\n"
          "EGACOLORS_RENDERER=gpu draws the window through the graphics card instead\n"
          "of the processor (software, the default).\n"
          "\n"
@@ -194,10 +221,23 @@ std::string HelpText() {
          std::string(kProblemsUrl) + ">.\n";
 }
 
-bool MuteRequested(const CommandLine& line, const char* mute_environment) {
-  if (line.mute) return true;
-  const std::string_view value = mute_environment != nullptr ? mute_environment : "";
-  return !value.empty() && value != "0";
+std::variant<bool, UsageError> MuteRequested(const CommandLine& line, const char* mute_environment) {
+  if (line.mute) return *line.mute;
+  struct Word {
+    std::string_view text;
+    bool muted;
+  };
+  static constexpr Word kWords[] = {
+      {"1", true}, {"yes", true}, {"true", true}, {"on", true},
+      {"0", false}, {"no", false}, {"false", false}, {"off", false}, {"", false},
+  };
+  std::string value = mute_environment != nullptr ? mute_environment : "";
+  for (char& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const Word& word : kWords) {
+    if (value == word.text) return word.muted;
+  }
+  return UsageError{std::string(kMuteEnvironmentVariable) + ": \"" + mute_environment +
+                    "\" is not 1, yes, true or on, nor 0, no, false or off"};
 }
 
 std::string VersionText(std::string_view version) {

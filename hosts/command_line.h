@@ -18,7 +18,7 @@ struct CommandLine {
   std::optional<std::string> colors_format;  // the FORMAT given to --colors, if any
   bool default_palette = false;  // the default palette's 16 attributes, not all 64 colours
   std::string printer;       // --printer DEST; empty: EGACOLORS_PRINTER, else the host's default
-  bool mute = false;         // --mute: the window's speaker stays silent; see MuteRequested
+  std::optional<bool> mute;  // --mute (true) or --no-mute (false), the last given; unset: see MuteRequested
   bool fullscreen = false;   // the window starts fullscreen
   std::string size;          // --size WIDTHxHEIGHT as given; empty: the default size
   int window_width = 0;      // from --size; 0 without it
@@ -37,10 +37,11 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
 // The environment variable that silences the window's speaker as --mute does.
 inline constexpr const char* kMuteEnvironmentVariable = "EGACOLORS_MUTE";
 
-// Whether the speaker stays silent: --mute, or EGACOLORS_MUTE (its value,
-// null when unset) set to anything but nothing or 0. Only the sound goes:
-// tones take their time all the same.
-bool MuteRequested(const CommandLine& line, const char* mute_environment);
+// Whether the window's speaker stays silent: as --mute or --no-mute says,
+// else as EGACOLORS_MUTE (its value, null when unset) says: 1, yes, true or
+// on mute, 0, no, false, off or nothing do not; any other value is refused.
+// Only the sound goes: tones take their time all the same.
+std::variant<bool, UsageError> MuteRequested(const CommandLine& line, const char* mute_environment);
 // The smallest and largest window --size accepts.
 inline constexpr int kSmallestWindowWidth = 320;
 inline constexpr int kSmallestWindowHeight = 175;

@@ -7,7 +7,8 @@
 #   install_tree.sh uninstall RECORD
 #
 # The record holds one line a path: "file PATH" or "folder PATH", with
-# DESTDIR included. Installing again adds to it, so that one uninstall takes
+# DESTDIR included; the folders are those the installation made, the
+# DESTDIR and the folders it lies in among them. Installing again adds to it, so that one uninstall takes
 # away all that the installs brought. A folder is removed only once empty:
 # anything else put into it since stays, and so does the folder.
 set -eu
@@ -22,13 +23,20 @@ install_tree() {
   shift 3
   case $prefix in /*) ;; *) echo "install: PREFIX must be an absolute path, not \"$prefix\"" >&2; exit 2 ;; esac
   destdir=${DESTDIR:-}
+  # The record holds absolute paths, so that it means the same from anywhere.
+  case $destdir in "" | /*) ;; *) destdir=$(pwd)/$destdir ;; esac
   # The same installation into a scratch folder first tells what it will
   # put where, and so which folders do not exist yet.
   stage=$(mktemp -d)
   new=$(mktemp)
   trap 'rm -rf "$stage" "$new"' EXIT
   DESTDIR=$stage cmake --install "$build" --prefix "$prefix" "$@" >/dev/null
-  if [ -n "$destdir" ] && [ ! -d "$destdir" ]; then echo "folder $destdir" >>"$new"; fi
+  # A DESTDIR that is not there yet is made with the folders it lies in.
+  folder=$destdir
+  while [ -n "$folder" ] && [ ! -d "$folder" ]; do
+    echo "folder $folder" >>"$new"
+    folder=${folder%/*}
+  done
   (
     cd "$stage"
     find . -mindepth 1 -type d | sed 's|^\./||' | while IFS= read -r folder; do
@@ -36,6 +44,14 @@ install_tree() {
     done
     find . ! -type d | sed 's|^\./||' | while IFS= read -r file; do echo "file $destdir/$file"; done
   ) >>"$new"
+  # Files an earlier installation from here put there are replaced, never
+  # kept as up to date: cmake --install compares times to the second, and a
+  # program stripped in the second it was built would stay stripped.
+  if [ -f "$record" ]; then
+    sed -n 's/^file //p' "$new" | while IFS= read -r file; do
+      if grep -qxF "file $file" "$record"; then rm -f "$file"; fi
+    done
+  fi
   DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" "$@"
   if [ -f "$record" ]; then cat "$record" >>"$new"; fi
   LC_ALL=C sort -u "$new" >"$record"

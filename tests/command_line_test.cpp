@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -123,29 +125,95 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
   EXPECT_TRUE(std::get<CommandLine>(after_script).headless);
 }
 
-// --mute, or EGACOLORS_MUTE with any value but nothing or 0.
-TEST(CommandLine, MuteComesFromTheOptionOrTheEnvironment) {
+// --mute or --no-mute, the last given, else EGACOLORS_MUTE's word for yes
+// or no in any case; an unknown word is refused, naming the variable.
+TEST(CommandLine, MuteComesFromTheOptionsOrTheEnvironment) {
   struct Case {
-    bool option;
+    std::vector<const char*> options;
     const char* environment;
-    bool muted;
+    std::optional<bool> muted;  // unset: refused
   };
   const Case cases[] = {
-      {false, nullptr, false}, {false, "", false}, {false, "0", false}, {false, "1", true},
-      {false, "yes", true},    {true, nullptr, true}, {true, "0", true},
+      // The environment alone.
+      {{}, nullptr, false}, {{}, "", false}, {{}, "0", false}, {{}, "no", false}, {{}, "false", false},
+      {{}, "off", false}, {{}, "OFF", false}, {{}, "1", true}, {{}, "yes", true}, {{}, "true", true},
+      {{}, "on", true}, {{}, "Yes", true}, {{}, "TRUE", true}, {{}, "2", {}}, {{}, "maybe", {}}, {{}, " 1", {}},
+      // An option overrides it, even a word it would refuse; the last option counts.
+      {{"--mute"}, nullptr, true}, {{"--mute"}, "0", true}, {{"--mute"}, "maybe", true},
+      {{"--no-mute"}, "1", false}, {{"--no-mute"}, "maybe", false},
+      {{"--mute", "--no-mute"}, "1", false}, {{"--no-mute", "--mute"}, nullptr, true},
   };
   for (const Case& c : cases) {
-    const auto parsed = c.option ? Parse({"--mute"}) : Parse({});
+    const auto parsed = Parse(c.options);
     ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
-    EXPECT_EQ(MuteRequested(std::get<CommandLine>(parsed), c.environment), c.muted)
-        << "--mute " << c.option << ", EGACOLORS_MUTE=" << (c.environment ? c.environment : "(unset)");
+    const auto muted = MuteRequested(std::get<CommandLine>(parsed), c.environment);
+    std::string where = "EGACOLORS_MUTE=" + std::string(c.environment ? c.environment : "(unset)");
+    for (const char* option : c.options) where += std::string(" ") + option;
+    if (c.muted) {
+      ASSERT_TRUE(std::holds_alternative<bool>(muted)) << where;
+      EXPECT_EQ(std::get<bool>(muted), *c.muted) << where;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(muted)) << where;
+      EXPECT_EQ(std::get<UsageError>(muted).message,
+                "EGACOLORS_MUTE: \"" + std::string(c.environment) + "\" is not 1, yes, true or on, nor 0, no, false or off");
+    }
   }
+  // The program refuses it before it opens the window, in one line.
+  const char* inherited = std::getenv(kMuteEnvironmentVariable);
+  const std::optional<std::string> saved = inherited ? std::optional<std::string>(inherited) : std::nullopt;
+  ::setenv(kMuteEnvironmentVariable, "maybe", 1);
+  const ProgramRun run = RunProgram("");
+  saved ? ::setenv(kMuteEnvironmentVariable, saved->c_str(), 1) : ::unsetenv(kMuteEnvironmentVariable);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "egacolors: EGACOLORS_MUTE: \"maybe\" is not 1, yes, true or on, nor 0, no, false or off\n");
+}
+
+// The window's options beside --headless or --colors, which open no window,
+// are a usage error naming the first of them; --help and --version still win.
+TEST(CommandLine, WindowOptionsAreRefusedWithoutAWindow) {
+  struct Case {
+    std::string args;
+    std::string error;  // empty: the line is taken
+  };
+  const Case cases[] = {
+      {"--headless --script k --fullscreen", "--fullscreen is for the window, which --headless does not open"},
+      {"--headless --script k --size 800x600", "--size is for the window, which --headless does not open"},
+      {"--headless --script k --mute", "--mute is for the window, which --headless does not open"},
+      {"--no-mute --headless --script k", "--no-mute is for the window, which --headless does not open"},
+      {"--colors --size=800x600", "--size is for the window, which --colors does not open"},
+      {"--default-palette --mute", "--mute is for the window, which --colors does not open"},
+      {"--colors css --fullscreen --headless", "--fullscreen is for the window, which --colors does not open"},
+      {"--colors --size big", "--size is for the window, which --colors does not open"},
+      {"--fullscreen --size 800x600 --mute", ""},
+      {"--headless --script k --fullscreen --help", ""},
+      {"--colors --mute --version", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    std::istringstream split(c.args);
+    for (std::string word; split >> word;) words.push_back(word);
+    std::vector<const char*> args;
+    for (const std::string& word : words) args.push_back(word.c_str());
+    const auto parsed = Parse(args);
+    if (c.error.empty()) {
+      EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed)) << c.args;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.args;
+      EXPECT_EQ(std::get<UsageError>(parsed).message, c.error);
+    }
+  }
+  const ProgramRun run = RunProgram("--colors --fullscreen");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "egacolors: --fullscreen is for the window, which --colors does not open\n");
 }
 
 TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {
   const std::vector<std::string> lines = Lines(RunProgram("--version").out);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(egacolors \d+\.\d+\.\d+)"))) << lines[0];
+  // A release, or a commit after one: 0.1.0, 0.2.0~rc1, 0.1.0+git20261224.2585b7a.
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(egacolors \d+\.\d+\.\d+(~\w+)?(\+git\d{8}\.[0-9a-f]{7})?)")))
+      << lines[0];
   EXPECT_NE(lines[1].find("Copyright"), std::string::npos) << lines[1];
   bool licence = false;
   for (const std::string& line : lines) licence = licence || line.starts_with("License MIT");

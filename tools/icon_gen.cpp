@@ -10,12 +10,14 @@
 //   OUT_DIR/hicolor/scalable/apps/NAME.svg   the same drawing at any size
 //
 // The icon is the 16 colours of the default palette as a 4x4 grid in
-// attribute order, black to white, on the black of the screen inside a
-// light grey bezel. Every size is drawn on whole pixels so that the cells
-// stay sharp squares; at 16 pixels each cell is 3 pixels wide:
+// attribute order, black to white, on a grey screen inside a light grey
+// bezel. The screen's grey lies halfway between the adapter's dark and
+// light grey and is no cell's colour, so that every cell stands out from
+// it, black and both greys included. Every size is drawn on whole pixels so
+// that the cells stay sharp squares; at 16 pixels each cell is 3 pixels wide:
 //
 //   bezel   width  b = size / 16, rounded, at least 1    colour 7
-//   screen  margin m = b, plus what the cells leave over  colour 0
+//   screen  margin m = b, plus what the cells leave over  #808080
 //   cells   side   c = (size - 4b) / 4, rounded down      the 16 attributes
 
 #include <png.h>
@@ -40,8 +42,8 @@ using ega::Rgb;
 // Larger images would only make the window's icon property large; task
 // bars and switchers take bigger icons from the icon theme.
 constexpr int kLargestWindowIcon = 128;
-constexpr ColorNumber kBezelColor{7};   // light grey
-constexpr ColorNumber kScreenColor{0};  // black
+constexpr ColorNumber kBezelColor{7};  // light grey
+constexpr Rgb kScreenGrey{0x80, 0x80, 0x80};
 
 // Where the parts of the icon lie at one size, in pixels.
 struct Layout {
@@ -61,14 +63,19 @@ Layout LayoutFor(int size) {
   return layout;
 }
 
-// The colour number shown at pixel (x, y).
-ColorNumber ColorAt(const Layout& layout, int x, int y) {
+// The colour of a cell, of the grid's 16 in attribute order.
+Rgb CellColor(int row, int column) {
+  return ega::ColorNumberToRgb(Palette::kDefaultEntries[static_cast<std::size_t>(row * 4 + column)]);
+}
+
+// The colour shown at pixel (x, y).
+Rgb ColorAt(const Layout& layout, int x, int y) {
   const auto within_bezel = [&](int v) { return v >= layout.bezel && v < layout.size - layout.bezel; };
-  if (!within_bezel(x) || !within_bezel(y)) return kBezelColor;
+  if (!within_bezel(x) || !within_bezel(y)) return ega::ColorNumberToRgb(kBezelColor);
   const int column = (x - layout.first) / layout.cell;
   const int row = (y - layout.first) / layout.cell;
-  if (x < layout.first || y < layout.first || column > 3 || row > 3) return kScreenColor;
-  return Palette::kDefaultEntries[static_cast<std::size_t>(row * 4 + column)];
+  if (x < layout.first || y < layout.first || column > 3 || row > 3) return kScreenGrey;
+  return CellColor(row, column);
 }
 
 // The icon's pixels, row by row.
@@ -77,7 +84,7 @@ std::vector<Rgb> Draw(int size) {
   std::vector<Rgb> pixels;
   pixels.reserve(static_cast<std::size_t>(size) * size);
   for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) pixels.push_back(ega::ColorNumberToRgb(ColorAt(layout, x, y)));
+    for (int x = 0; x < size; ++x) pixels.push_back(ColorAt(layout, x, y));
   }
   return pixels;
 }
@@ -106,24 +113,38 @@ std::string Hex(const Rgb& color) {
 }
 
 // The 16-pixel layout in SVG units: the same squares, scaled by the viewer.
+// Every rectangle has its whole geometry and no stroke written out, so that
+// a renderer that would guess a default for either draws what librsvg and
+// browsers draw. ImageMagick's own renderer also fills the pixels just past
+// a rectangle's right and bottom edge; so once the cells are drawn, the
+// screen's right and bottom margins and then the bezel's right and bottom
+// sides are drawn again over them, each spilling only onto what comes after
+// it or off the picture. Exact renderers draw the same pixels twice.
 std::string Svg() {
   const Layout layout = LayoutFor(16);
   std::ostringstream svg;
-  const auto rect = [&](int x, int y, int side, ColorNumber color) {
-    svg << "  <rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << side << "\" height=\"" << side
-        << "\" fill=\"" << Hex(ega::ColorNumberToRgb(color)) << "\"/>\n";
+  const auto rect = [&](int x, int y, int width, int height, const Rgb& color) {
+    svg << "  <rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << width << "\" height=\"" << height
+        << "\" fill=\"" << Hex(color) << "\" stroke=\"none\"/>\n";
   };
+  const Rgb bezel = ega::ColorNumberToRgb(kBezelColor);
+  const int screen_end = 16 - layout.bezel;
+  const int grid_end = layout.first + 4 * layout.cell;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\""
       << " shape-rendering=\"crispEdges\">\n";
-  rect(0, 0, 16, kBezelColor);
-  rect(layout.bezel, layout.bezel, 16 - 2 * layout.bezel, kScreenColor);
+  rect(0, 0, 16, 16, bezel);
+  rect(layout.bezel, layout.bezel, screen_end - layout.bezel, screen_end - layout.bezel, kScreenGrey);
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
-      rect(layout.first + column * layout.cell, layout.first + row * layout.cell, layout.cell,
-           Palette::kDefaultEntries[static_cast<std::size_t>(row * 4 + column)]);
+      rect(layout.first + column * layout.cell, layout.first + row * layout.cell, layout.cell, layout.cell,
+           CellColor(row, column));
     }
   }
+  rect(grid_end, layout.bezel, screen_end - grid_end, screen_end - layout.bezel, kScreenGrey);
+  rect(layout.bezel, grid_end, screen_end - layout.bezel, screen_end - grid_end, kScreenGrey);
+  rect(screen_end, 0, 16 - screen_end, 16, bezel);
+  rect(0, screen_end, 16, 16 - screen_end, bezel);
   svg << "</svg>\n";
   return svg.str();
 }

@@ -48,7 +48,7 @@ _egacolors()
     $split && return
 
     COMPREPLY=($(compgen -W '--headless --script= --dump-on-exit= --snap-on-exit=
-        --no-ega --printer= --mute --fullscreen --size= --colors --default-palette --help -h
+        --no-ega --printer= --mute --no-mute --fullscreen --size= --colors --default-palette --help -h
         --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
 } &&

@@ -25,6 +25,7 @@ complete -c egacolors -l snap-on-exit -r -F -d 'Write the last picture as a PNG 
 complete -c egacolors -l no-ega -d 'Behave as on an adapter without EGA'
 complete -c egacolors -l printer -r -F -a '(__egacolors_printers)' -d 'Print the colour list to DEST'
 complete -c egacolors -l mute -d 'No sound from the window'
+complete -c egacolors -l no-mute -d 'Sound, whatever EGACOLORS_MUTE says'
 complete -c egacolors -l fullscreen -d 'Start the window fullscreen'
 complete -c egacolors -l size -x -a '640x480 800x600 960x720 1024x768 1280x960 1600x1200' -d 'The window size, WIDTHxHEIGHT'
 complete -c egacolors -l colors -a "$formats" -d 'Print the colours and exit'

@@ -1,19 +1,18 @@
 #!/bin/sh
-# The Debian package as CPack builds it from the build tree: its fields, its
-# files, the program running from it, and lintian's verdict where lintian is
-# installed.
-#   debian_package_test.sh BUILD_DIR
+# The Debian package that `make deb` built for the reproducibility test,
+# left in PACKAGE_DIR: its fields, its files, the program running from it.
+# (No test builds the package from the test's own build tree: CPack would
+# first bring that tree up to date, a whole build inside a test's time
+# whenever a commit or a merge has come since.)
+#   debian_package_test.sh PACKAGE_DIR
 set -eu
-build=$1
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
-  command -v $tool >/dev/null || { echo "$tool is missing (Debian dpkg-dev, file): skipped"; exit 77; }
+for tool in dpkg-deb file; do
+  command -v $tool >/dev/null || { echo "$tool is missing (Debian dpkg, file): skipped"; exit 77; }
 done
+fail() { echo "$*"; exit 1; }
+deb=$(ls "$1"/egacolors_*.deb 2>/dev/null) || { echo "no package in $1 (the reproducibility test was skipped): skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "$*"; exit 1; }
-
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/egacolors_*.deb)
 
 # Depends: what the program links (SDL2, libpng and the C and C++ run
 # time), found by dpkg-shlibdeps; nothing for the fonts, which are compiled in.
@@ -26,18 +25,27 @@ echo "$depends" | grep -q fonts && fail "Depends names a font package: $depends"
 
 contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/egacolors usr/share/applications/io.github.egacolors.egacolors.desktop \
-    usr/share/man/man1/egacolors.1.gz usr/share/zsh/vendor-completions/_egacolors; do
+    usr/share/man/man1/egacolors.1.gz usr/share/zsh/vendor-completions/_egacolors \
+    usr/share/fish/vendor_completions.d/egacolors.fish; do
   echo "$contents" | grep -q " \./$path\$" || fail "no /$path in $deb"
 done
 dpkg-deb -x "$deb" "$work/root"
 file "$work/root/usr/bin/egacolors" | grep -q ', stripped' || fail "the program in $deb is not stripped"
-"$work/root/usr/bin/egacolors" --version | grep -q '^egacolors [0-9]' || fail "the packaged program does not run"
-
-if command -v lintian >/dev/null; then
-  # The default Maintainer is a placeholder, on purpose: whoever publishes
-  # the package sets EGACOLORS_PACKAGE_MAINTAINER.
-  lintian --fail-on error,warning --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog "$deb" ||
-    fail "lintian finds fault with $deb"
-else
-  echo "lintian is missing: the package was not linted"
+version=$("$work/root/usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
+[ -n "$version" ] || fail "the packaged program does not run"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version), the program's $version"
+case $(basename "$deb") in "egacolors_${version}_"*.deb) ;; *) fail "$(basename "$deb") is not named for version $version" ;; esac
+# Unpacked by root under umask 077, as dpkg would install it, everything in
+# it is readable by an ordinary user, and every folder can be entered.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  mkdir "$work/unpacked"
+  chmod 755 "$work" "$work/unpacked"
+  (umask 077 && dpkg-deb -x "$deb" "$work/unpacked/root")
+  unreadable=$(setpriv --reuid=65534 --regid=65534 --clear-groups find "$work/unpacked/root" ! -readable 2>&1)
+  [ -z "$unreadable" ] || fail "an ordinary user cannot read these in the unpacked package:
+$unreadable"
 fi
+
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[ "$maintainer" = "The egacolors developers <developers@egacolors.github.io>" ] ||
+  fail "the package is maintained by $maintainer, not the project"

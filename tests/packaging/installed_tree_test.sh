@@ -45,23 +45,47 @@ metainfo=$usr/share/metainfo/$id.metainfo.xml
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$release" = "$version" ] || fail "the metainfo's latest release is \"$release\", the program is at $version"
 
+# A version between releases is a development snapshot.
+release_type=$(sed -n 's/.*<release version="[^"]*" type="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+case $version in
+  *+git*) [ "$release_type" = development ] || fail "the snapshot $version is a \"$release_type\" release" ;;
+  *) [ "$release_type" = stable ] || fail "the release $version is a \"$release_type\" release" ;;
+esac
+
+# What a software centre shows beyond the validators' minimum: the
+# developer as AppStream 1.0 names one, where to get help, to make contact
+# and to browse the source, the banner's colours for light and dark themes,
+# and one spelling in the texts it shows.
+for pattern in '<developer id="[a-z.]*">' '<name>[^<]' '<url type="help">https://' '<url type="contact">https://' \
+    '<url type="vcs-browser">https://' '<color type="primary" scheme_preference="light">#[0-9a-f]\{6\}</color>' \
+    '<color type="primary" scheme_preference="dark">#[0-9a-f]\{6\}</color>'; do
+  grep -q "$pattern" "$metainfo" || fail "the metainfo has no $pattern"
+done
+! grep -q '<developer_name>' "$metainfo" || fail "the metainfo names its developer the deprecated way"
+shown=$(sed -n '/<name>/p;/<summary/p;/<description>/,/<\/description>/p' "$metainfo")
+! printf "%s\n" "$shown" | grep -qi colour || fail "the metainfo's shown texts spell colour both ways:
+$(printf "%s\n" "$shown" | grep -i colour)"
+
 # Problems are reported where --help says.
 tracker=$(sed -n 's|.*<url type="bugtracker">\(.*\)</url>.*|\1|p' "$metainfo")
 "$usr/bin/egacolors" --help | tail -n 1 | grep -qF "<$tracker>" ||
   fail "the metainfo's bug tracker $tracker is not where --help sends problems"
 
 # One date, the source's, in the manual page, the metainfo's release and
-# the changelog's entry; apart from its date the page is docs/egacolors.1.
+# the changelog's entry, and the version in the page's footer; apart from
+# its .TH line the page is docs/egacolors.1.
 page=$(gzip -dc "$usr/share/man/man1/egacolors.1.gz")
 date=$(printf "%s\n" "$page" | sed -n '1s/^\.TH EGACOLORS 1 "\([0-9-]*\)".*/\1/p')
 [ -n "$date" ] || fail "the manual page's .TH line carries no YYYY-MM-DD date: $(printf "%s\n" "$page" | head -n 1)"
+footer=$(printf "%s\n" "$page" | sed -n '1s/^\.TH EGACOLORS 1 "[^"]*" "\([^"]*\)".*/\1/p')
+[ "$footer" = "egacolors $version" ] || fail "the manual page's footer says \"$footer\", the program is at $version"
 [ "$(printf "%s\n" "$page" | sed 1d)" = "$(sed 1d "$source/docs/egacolors.1")" ] ||
   fail "the installed manual page is not docs/egacolors.1"
 # The source's date is the last commit's, unless the builder set another.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
   [ "$(date -u -d "@$commit" +%F)" = "$date" ] || fail "the manual page is dated $date, the last commit $(date -u -d "@$commit" +%F)"
 fi
-release_date=$(sed -n 's/.*<release version="[^"]*" date="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+release_date=$(sed -n 's/.*<release version="[^"]*" [^>]*date="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$release_date" = "$date" ] || fail "the metainfo's release is dated $release_date, the manual page $date"
 entry_date=$(printf "%s\n" "$changelog" | sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -n 1)
 [ "$(date -u -d "$entry_date" +%F)" = "$date" ] || fail "the changelog's entry is dated $entry_date, the manual page $date"

@@ -59,9 +59,10 @@ unsigned long Argb(ColorNumber color) {
   return 0xff000000ul | (static_cast<unsigned long>(rgb.red) << 16) | (rgb.green << 8) | rgb.blue;
 }
 
-// Every image shows the 16 colours of the default palette and nothing else,
-// each over at least a 3x3 square's worth of pixels, so that even the
-// smallest one reads as the palette and no colour is lost to rounding.
+// Every image shows the 16 colours of the default palette on the screen's
+// grey, which is none of theirs, and nothing else, each over at least a 3x3
+// square's worth of pixels, so that even the smallest one reads as the
+// palette and no colour is lost to rounding.
 TEST(WindowIcon, EverySizeShowsTheSixteenDefaultColours) {
   TempDir dir;
   Xvfb x(dir);
@@ -82,6 +83,9 @@ TEST(WindowIcon, EverySizeShowsTheSixteenDefaultColours) {
   EXPECT_TRUE(WaitFor(has_small_sizes, kTimeoutSeconds)) << "no 16, 32 and 48 px images: " << images.size() << " images";
   std::map<unsigned long, int> expected;
   for (ColorNumber color : Palette::kDefaultEntries) expected[Argb(color)] = 0;
+  constexpr unsigned long kScreenGrey = 0xff808080;
+  ASSERT_FALSE(expected.contains(kScreenGrey));
+  expected[kScreenGrey] = 0;
   for (const auto& [size, pixels] : images) {
     std::map<unsigned long, int> counts = expected;
     for (unsigned long pixel : pixels) ++counts[pixel];
