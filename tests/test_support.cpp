@@ -1,26 +1,103 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
 namespace ega::testing {
 namespace {
 
-// Every probe made so far, by checkpoint number.
-std::vector<std::function<void(const Console&)>>& Probes() {
-  static std::vector<std::function<void(const Console&)>> probes;
+// A probe the running test made: its check, what the failure names it by,
+// and what became of it.
+struct ProbeRecord {
+  ProbeCheck check;
+  std::string label;
+  std::source_location where;
+  bool given = false;    // to a probing host, whose script it is in
+  bool reached = false;  // by any host it was given to
+};
+
+// The probes of the running test, by checkpoint number; emptied as each test starts.
+std::vector<ProbeRecord>& Probes() {
+  static std::vector<ProbeRecord> probes;
   return probes;
 }
 
+// "the probe "drawing page"" or "a probe".
+std::string Naming(const ProbeRecord& record) {
+  return record.label.empty() ? "a probe" : "the probe \"" + record.label + "\"";
+}
+
+// Gives each test an empty list of probes, and fails it for any probe it made
+// that never went into a probing host's script. A probe that did is answered
+// for by that host.
+class ProbeListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { Probes().clear(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (const ProbeRecord& record : Probes()) {
+      if (record.given) continue;
+      ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
+          << Naming(record) << " made here was never put into the script of a host that runs probes";
+    }
+    Probes().clear();
+  }
+};
+
+[[maybe_unused]] const bool kListening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ProbeListener);
+  return true;
+}();
+
 }  // namespace
 
-ScriptCommand ProbeCommand(std::function<void(const Console&)> probe) {
+ScriptCommand ProbeCommand(ProbeCheck probe, std::string_view label, std::source_location where) {
   ScriptCommand command;
   command.kind = ScriptCommand::Kind::kCheckpoint;
   command.count = static_cast<std::int64_t>(Probes().size());
-  Probes().push_back(std::move(probe));
+  Probes().push_back({std::move(probe), std::string(label), where});
   return command;
 }
 
+ProbingHost::ProbingHost(std::vector<ScriptCommand> script, HeadlessOptions options)
+    : ProbingHost(PlacesOf(script), std::move(script), std::move(options)) {}
+
+ProbingHost::ProbingHost(std::vector<Place> places, std::vector<ScriptCommand>&& script, HeadlessOptions options)
+    : HeadlessHost(std::move(script), std::move(options)), places_(std::move(places)) {
+  for (const Place& place : places_) {
+    if (static_cast<std::size_t>(place.number) < Probes().size()) Probes()[place.number].given = true;
+  }
+}
+
+std::vector<ProbingHost::Place> ProbingHost::PlacesOf(const std::vector<ScriptCommand>& script) {
+  std::vector<Place> places;
+  std::int64_t keys = 0;
+  for (const ScriptCommand& command : script) {
+    if (command.kind == ScriptCommand::Kind::kKeys) keys += static_cast<std::int64_t>(command.keys.size()) * command.repeat;
+    if (command.kind == ScriptCommand::Kind::kCheckpoint) places.push_back({command.count, keys});
+  }
+  return places;
+}
+
 void ProbingHost::Checkpoint(std::int64_t number, const Console& console) {
-  Probes().at(static_cast<std::size_t>(number))(console);
+  while (next_place_ < places_.size() && places_[next_place_].number != number) ++next_place_;
+  if (next_place_ < places_.size()) places_[next_place_++].reached = true;
+  if (number < 0 || static_cast<std::size_t>(number) >= Probes().size()) {
+    ADD_FAILURE() << "checkpoint " << number << " belongs to no probe of this test";
+    return;
+  }
+  ProbeRecord& record = Probes()[static_cast<std::size_t>(number)];
+  record.reached = true;
+  record.check(console);
+}
+
+ProbingHost::~ProbingHost() {
+  for (std::size_t at = 0; at < places_.size(); ++at) {
+    const Place& place = places_[at];
+    if (place.reached || static_cast<std::size_t>(place.number) >= Probes().size()) continue;
+    const ProbeRecord& record = Probes()[static_cast<std::size_t>(place.number)];
+    ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
+        << Naming(record) << " made here, probe " << at + 1 << " of " << places_.size()
+        << " in its script, after the script's first " << place.keys_before
+        << " keys, was never reached: the program stopped polling before it";
+  }
 }
 
 ConsoleFixture::ConsoleFixture(std::string_view script, ConsoleOptions options)
@@ -34,8 +111,8 @@ ScriptedRun& ScriptedRun::Script(std::string_view text) {
   return *this;
 }
 
-ScriptedRun& ScriptedRun::Probe(std::function<void(const Console&)> probe) {
-  commands_.push_back(ProbeCommand(std::move(probe)));
+ScriptedRun& ScriptedRun::Probe(ProbeCheck probe, std::string_view label, std::source_location where) {
+  commands_.push_back(ProbeCommand(std::move(probe), label, where));
   return *this;
 }
 
