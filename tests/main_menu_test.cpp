@@ -67,15 +67,12 @@ void ExpectMenu(const Console& console) {
 
 TEST(MainMenu, EveryCellPaletteAndColors) {
   ScriptedRun run;
-  int probes = 0;
-  run.Script("key Space").Probe([&](const Console& console) {
-       ++probes;
+  run.Script("key Space").Probe([](const Console& console) {
        ExpectMenu(console);
        EXPECT_TRUE(MatchesGolden(console, "main_menu"));
      })
       .Script("key Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-  EXPECT_EQ(probes, 1);
 }
 
 // Key sequences that go from the menu into another screen and back. Each row
@@ -103,15 +100,10 @@ TEST(MainMenu, SamePictureAfterReturningFromEveryScreen) {
   for (const Visit& visit : kVisits) {
     SCOPED_TRACE(visit.name);
     ScriptedRun run;
-    int probes = 0;
     run.Script("key Space").Script(visit.keys)
-        .Probe([&](const Console& console) {
-          ++probes;
-          ExpectMenu(console);
-        })
+        .Probe(ExpectMenu, "the menu after the visit")
         .Script("key Esc");
     EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-    EXPECT_EQ(probes, 1);
   }
 }
 

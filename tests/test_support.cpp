@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace ega::testing {
 namespace {
 
@@ -88,15 +90,24 @@ void ProbingHost::Checkpoint(std::int64_t number, const Console& console) {
   record.check(console);
 }
 
+// One failure for each probe with places left unreached, at the first of them:
+// a script may put one probe at many places, and a run that stopped early
+// misses every place after it.
 ProbingHost::~ProbingHost() {
+  std::map<std::int64_t, std::vector<std::size_t>> missed;  // places by checkpoint number
   for (std::size_t at = 0; at < places_.size(); ++at) {
-    const Place& place = places_[at];
-    if (place.reached || static_cast<std::size_t>(place.number) >= Probes().size()) continue;
-    const ProbeRecord& record = Probes()[static_cast<std::size_t>(place.number)];
+    if (!places_[at].reached) missed[places_[at].number].push_back(at);
+  }
+  for (const auto& [number, places] : missed) {
+    if (static_cast<std::size_t>(number) >= Probes().size()) continue;
+    const ProbeRecord& record = Probes()[static_cast<std::size_t>(number)];
+    const Place& first = places_[places.front()];
+    ::testing::Message others;
+    if (places.size() > 1) others << " (and " << places.size() - 1 << " later places of the same probe)";
     ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
-        << Naming(record) << " made here, probe " << at + 1 << " of " << places_.size()
-        << " in its script, after the script's first " << place.keys_before
-        << " keys, was never reached: the program stopped polling before it";
+        << Naming(record) << " made here was never reached: the program stopped polling before probe "
+        << places.front() + 1 << " of the " << places_.size() << " in its script, which follows the script's first "
+        << first.keys_before << " keys" << others;
   }
 }
 
