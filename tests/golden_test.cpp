@@ -1,11 +1,12 @@
 // The golden-picture check itself: what its failure says when the picture
 // shown cannot be kept beside the reference.
+#include "tests/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "tests/golden.h"
 #include "tests/test_support.h"
 
 namespace ega::testing {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace ega::testing {
 namespace {
@@ -17,7 +23,8 @@ struct ProbeRecord {
   bool reached = false;  // by any host it was given to
 };
 
-// The probes of the running test, by checkpoint number; emptied as each test starts.
+// The probes of the running test, by checkpoint number; emptied as each test
+// starts.
 std::vector<ProbeRecord>& Probes() {
   static std::vector<ProbeRecord> probes;
   return probes;
@@ -28,16 +35,79 @@ std::string Naming(const ProbeRecord& record) {
   return record.label.empty() ? "a probe" : "the probe \"" + record.label + "\"";
 }
 
-// Gives each test an empty list of probes, and fails it for any probe it made
-// that never went into a probing host's script. A probe that did is answered
-// for by that host.
+// Ends the test process when a test runs far longer than any test should: a
+// program that never polls again reaches none of its probes, and must fail
+// its test rather than stall the whole run.
+class HangGuard {
+ public:
+  static constexpr std::chrono::seconds kLimit{300};
+
+  // Lives as long as the process, as its thread does.
+  static HangGuard& Instance() {
+    static HangGuard* guard = new HangGuard;
+    return *guard;
+  }
+
+  void Start(std::string test) {
+    std::lock_guard lock(mutex_);
+    test_ = std::move(test);
+    deadline_ = Clock::now() + kLimit;
+    running_ = true;
+    wake_.notify_one();
+  }
+
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  HangGuard() {
+    std::thread([this] { Watch(); }).detach();
+  }
+
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!running_) {
+        wake_.wait(lock);
+      } else if (Clock::now() < deadline_) {
+        wake_.wait_until(lock, deadline_);
+      } else {
+        std::fprintf(stderr,
+                     "%s has run for %lld s without ending: the program "
+                     "under test hangs\n",
+                     test_.c_str(), static_cast<long long>(kLimit.count()));
+        std::abort();
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool running_ = false;
+  Clock::time_point deadline_;
+  std::string test_;
+};
+
+// Gives each test an empty list of probes and a time limit, and fails it for
+// any probe it made that never went into a probing host's script. A probe
+// that did is answered for by that host.
 class ProbeListener : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { Probes().clear(); }
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    Probes().clear();
+    HangGuard::Instance().Start(std::string(test.test_suite_name()) + "." + test.name());
+  }
   void OnTestEnd(const ::testing::TestInfo&) override {
+    HangGuard::Instance().Stop();
     for (const ProbeRecord& record : Probes()) {
       if (record.given) continue;
       ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
-          << Naming(record) << " made here was never put into the script of a host that runs probes";
+          << Naming(record)
+          << " made here was never put into the script of a host that runs "
+             "probes";
     }
     Probes().clear();
   }
@@ -72,7 +142,8 @@ std::vector<ProbingHost::Place> ProbingHost::PlacesOf(const std::vector<ScriptCo
   std::vector<Place> places;
   std::int64_t keys = 0;
   for (const ScriptCommand& command : script) {
-    if (command.kind == ScriptCommand::Kind::kKeys) keys += static_cast<std::int64_t>(command.keys.size()) * command.repeat;
+    if (command.kind == ScriptCommand::Kind::kKeys)
+      keys += static_cast<std::int64_t>(command.keys.size()) * command.repeat;
     if (command.kind == ScriptCommand::Kind::kCheckpoint) places.push_back({command.count, keys});
   }
   return places;
@@ -105,7 +176,9 @@ ProbingHost::~ProbingHost() {
     ::testing::Message others;
     if (places.size() > 1) others << " (and " << places.size() - 1 << " later places of the same probe)";
     ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
-        << Naming(record) << " made here was never reached: the program stopped polling before probe "
+        << Naming(record)
+        << " made here was never reached: the program stopped polling before "
+           "probe "
         << places.front() + 1 << " of the " << places_.size() << " in its script, which follows the script's first "
         << first.keys_before << " keys" << others;
   }
@@ -134,7 +207,8 @@ ProgramResult ScriptedRun::Run(void (*program)(), ConsoleOptions options) {
 
 std::string RowText(const Console& console, int row, int first, int last) {
   std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(console.screen.cell(row, column).code));
+  for (int column = first; column <= last; ++column)
+    text.push_back(static_cast<char>(console.screen.cell(row, column).code));
   return text;
 }
 

@@ -105,7 +105,7 @@ TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
     run.Probe([&](const Console& console) {
       backgrounds.push_back(console.palette.entry(Attribute{0}));
       times.push_back(console.host().NowSeconds());
-    });
+    }, "poll " + std::to_string(poll));
     run.Script(poll + 1 < kPolls ? "wait 1" : "key x");
   }
   run.Script("key Esc");
