@@ -506,7 +506,7 @@ TEST(Soak, RandomKeysThroughEveryScreenAndPrinterFaults) {
   const unsigned seed = EnvNumber("EGACOLORS_SOAK_SEED", kDefaultSeed);
   const int visits = static_cast<int>(EnvNumber("EGACOLORS_SOAK_VISITS", kDefaultVisits));
   const long keys = static_cast<long>(EnvNumber("EGACOLORS_SOAK_KEYS", 0));
-  ASSERT_GE(visits, kWarmUpVisits);
+  ASSERT_GT(visits, kWarmUpVisits) << "the heap is measured after the warm-up and again at the end";
 
   Soak soak(seed);
   soak.Build(visits, keys);
