@@ -19,8 +19,7 @@ struct ProbeRecord {
   ProbeCheck check;
   std::string label;
   std::source_location where;
-  bool given = false;    // to a probing host, whose script it is in
-  bool reached = false;  // by any host it was given to
+  bool given = false;  // to a probing host, whose script it is in
 };
 
 // The probes of the running test, by checkpoint number; emptied as each test
@@ -156,9 +155,7 @@ void ProbingHost::Checkpoint(std::int64_t number, const Console& console) {
     ADD_FAILURE() << "checkpoint " << number << " belongs to no probe of this test";
     return;
   }
-  ProbeRecord& record = Probes()[static_cast<std::size_t>(number)];
-  record.reached = true;
-  record.check(console);
+  Probes()[static_cast<std::size_t>(number)].check(console);
 }
 
 // One failure for each probe with places left unreached, at the first of them:

@@ -7,6 +7,8 @@
 // that the program never got to when it is destroyed, and every probe a test
 // made but gave to no host is reported when the test ends. Either report
 // names the probe's label, its place in the script and the line that made it.
+// A test that runs for minutes, as one whose program never polls again
+// would, ends the test process with its name.
 #pragma once
 
 #include <cstdint>
