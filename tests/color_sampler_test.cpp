@@ -78,13 +78,13 @@ CellPicture SamplerPicture(const std::string& sample, SampleFrames frames, int b
 
 // Runs the program into the sampler with `entry` typed, then `keys`; `probe`
 // looks at the console while the sampler waits after them.
-ScriptedRun& IntoSampler(ScriptedRun& run, const std::string& entry, const std::string& keys,
-                         std::function<void(const Console&)> probe) {
+ScriptedRun& IntoSampler(ScriptedRun& run, const std::string& entry, const std::string& keys, ProbeCheck probe,
+                         std::source_location where = std::source_location::current()) {
   run.Script("key Space\nkey F2");
   if (!entry.empty()) run.Script("text \"" + entry + "\"");
   run.Script("key Enter");
   if (!keys.empty()) run.Script(keys);
-  return run.Probe(std::move(probe)).Script("key Esc\nkey Esc");
+  return run.Probe(std::move(probe), "the sampler after the keys", where).Script("key Esc\nkey Esc");
 }
 
 struct EntryCase {
@@ -104,25 +104,20 @@ TEST(ColorSampler, SampleFramedByTheLengthOfTheText) {
   for (const EntryCase& entry : cases) {
     SCOPED_TRACE(entry.name);
     ScriptedRun run;
-    int probes = 0;
     IntoSampler(run, entry.entry, "", [&](const Console& console) {
-      ++probes;
       EXPECT_EQ(SamplerPicture(entry.sample, entry.frames, 0, 0).Differences(console), "");
       EXPECT_EQ(console.palette.entries(), SamplerPalette(0, 0));
       EXPECT_FALSE(console.screen.cursor_visible());
     });
     EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-    EXPECT_EQ(probes, 1);
     EXPECT_TRUE(run.host().tones().empty());
   }
 }
 
 TEST(ColorSampler, TextEntryOnRow8WithTheTitlePatchInWhite) {
   ScriptedRun run;
-  int probes = 0;
   run.Script("key Space\nkey F2\ntext \"abc\"\nkey Left x2\ntext \"X\"")
-      .Probe([&](const Console& console) {
-        ++probes;
+      .Probe([](const Console& console) {
         EXPECT_EQ(RowText(console, 8, 3, 37), "Enter some text or your name: aXbc ");
         EXPECT_EQ(console.screen.cell(8, 33).attribute, Colors(15, 0));
         EXPECT_TRUE(console.screen.cursor_visible());
@@ -132,13 +127,11 @@ TEST(ColorSampler, TextEntryOnRow8WithTheTitlePatchInWhite) {
       })
       // ESC does not leave while the text is being entered.
       .Script("key Esc\nkey Enter")
-      .Probe([&](const Console& console) {
-        ++probes;
+      .Probe([](const Console& console) {
         EXPECT_EQ(RowText(console, 15, 37, 44), "\xDB aXbc \xDB");
       })
       .Script("key Esc\nkey Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-  EXPECT_EQ(probes, 2);
   EXPECT_EQ(run.host().tones(), (std::vector<Tone>{{50, 3}}));
 }
 
@@ -170,14 +163,11 @@ TEST(ColorSampler, ArrowsStepAndWrapAround) {
   for (const StepCase& step : cases) {
     SCOPED_TRACE(step.keys);
     ScriptedRun run;
-    int probes = 0;
     IntoSampler(run, "x", step.keys, [&](const Console& console) {
-      ++probes;
       EXPECT_EQ(console.palette.entries(), SamplerPalette(step.background, step.foreground));
       EXPECT_EQ(SamplerPicture("x", {34, 46, 38, 42}, step.background, step.foreground).Differences(console), "");
     });
     EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-    EXPECT_EQ(probes, 1);
     EXPECT_TRUE(run.host().tones().empty());
   }
 }
@@ -209,27 +199,22 @@ TEST(ColorSampler, OtherKeys) {
 
 TEST(ColorSampler, EscLeavesForTheMenuAndTheNextVisitStartsAfresh) {
   ScriptedRun run;
-  int probes = 0;
   run.Script("key Space\nkey F2\ntext \"abc\"\nkey Enter\nkey Up x7\nkey Esc")
-      .Probe([&](const Console& console) {
-        ++probes;
+      .Probe([](const Console& console) {
         EXPECT_EQ(RowText(console, 6, 29, 53), " EGA Color Demonstration ");
       })
       .Script("key F2")
-      .Probe([&](const Console& console) {
-        ++probes;
+      .Probe([](const Console& console) {
         EXPECT_EQ(RowText(console, 8, 3, 33), "Enter some text or your name:  ");
         EXPECT_EQ(console.palette.entry(Attribute{3}), ColorNumber{0});
       })
       .Script("key Enter")
-      .Probe([&](const Console& console) {
-        ++probes;
+      .Probe([](const Console& console) {
         EXPECT_EQ(console.palette.entries(), SamplerPalette(0, 0));
         EXPECT_EQ(RowText(console, 15, 20, 62), "\xDB " + kDefaultSample + " \xDB");
       })
       .Script("key Esc\nkey Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-  EXPECT_EQ(probes, 3);
   EXPECT_TRUE(run.host().tones().empty());
 }
 

@@ -1,7 +1,8 @@
 // Golden pictures: the console's picture compared with a small indexed PNG
 // kept in tests/data.
 //
-// On a mismatch NAME-ACTUAL.png is written beside NAME.png, to be looked at.
+// On a mismatch NAME-ACTUAL.png is written beside NAME.png, to be looked at;
+// the failure says so, or why it could not be written.
 // To regenerate the references after a deliberate change, run the tests with
 // EGACOLORS_UPDATE_GOLDEN=1 in the environment, look at the new pictures and
 // commit them.
@@ -69,9 +70,11 @@ inline ::testing::AssertionResult MatchesGolden(const Console& console, std::str
   }
   if (differing == 0) return ::testing::AssertionSuccess();
   const std::string actual = GoldenPath(name, "-ACTUAL");
-  WritePngSnapshot(frame, actual);
-  return ::testing::AssertionFailure() << differing << " pixels differ from " << path << " (" << first
-                                       << "); the picture shown is in " << actual;
+  const std::string not_written = WritePngSnapshot(frame, actual);
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << differing << " pixels differ from " << path << " (" << first << "); ";
+  if (not_written.empty()) return failure << "the picture shown is in " << actual;
+  return failure << "the picture shown could not be kept (" << not_written << ")";
 }
 
 }  // namespace ega::testing

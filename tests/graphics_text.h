@@ -30,9 +30,18 @@ inline std::optional<std::uint8_t> MatchGlyph(const std::uint8_t* bits, int heig
   return std::nullopt;
 }
 
+// Whether a cell lies on the screen in its present mode: a test that reads a
+// row of the 43-row screen while the program shows 25 rows reads no glyph
+// there, and nothing past the pixels.
+inline bool OnScreen(const Console& console, int row, int column) {
+  return row >= 1 && row <= console.rows() && column >= 1 && column <= kColumns;
+}
+
 // Nothing when the cell holds pixels of more than one non-zero attribute, a
-// pattern that is no glyph, or background that is not attribute 0.
+// pattern that is no glyph, background that is not attribute 0, or when it
+// is off the screen.
 inline std::optional<GraphicsCell> ReadGraphicsCell(const Console& console, int row, int column) {
+  if (!OnScreen(console, row, column)) return std::nullopt;
   const int height = console.screen.cell_height();
   const int x0 = (column - 1) * kGlyphWidth;
   const int y0 = (row - 1) * height;
@@ -54,8 +63,9 @@ inline std::optional<GraphicsCell> ReadGraphicsCell(const Console& console, int 
 }
 
 // The character whose glyph a cell shows, whatever the attributes of its
-// pixels; '?' when it shows no glyph.
+// pixels; '?' when it shows no glyph or is off the screen.
 inline char ReadCell(const Console& console, int row, int column) {
+  if (!OnScreen(console, row, column)) return '?';
   const int height = console.screen.cell_height();
   std::uint8_t bits[kTallCellHeight] = {};
   for (int y = 0; y < height; ++y) {

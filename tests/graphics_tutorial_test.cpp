@@ -171,7 +171,7 @@ TEST(GraphicsTutorialBackground, EachStepRecolorsTheWholeBackgroundAndCoversTheT
       SCOPED_TRACE("step " + std::to_string(step + 1));
       EXPECT_EQ(console.palette.entries(), kWaitPalettes[step + 1]);
       EXPECT_EQ(BackgroundStepPage(console, step).Differences(console), "");
-    });
+    }, "background step " + std::to_string(step + 1));
   }
   run.Probe([](const Console& console) {
     // Where "COLOR , 16" stood, nothing but blanks; step 4's statement is a row lower.
@@ -319,7 +319,7 @@ TEST(GraphicsTutorialPalettes, EachStepRepointsOneMoreEntryAndRedrawsOnlyItsExpl
       if (step == 2) {
         EXPECT_EQ(ReadCells(console, 16, 38, 79), std::string(kPaletteSteps[2].first_line) + "       ");
       }
-    });
+    }, "palette step " + std::to_string(step + 1));
   }
   ConsoleFixture fixture(run.Script("key Esc").commands());
   ShowGraphicsTutorial();
@@ -376,9 +376,11 @@ TEST(GraphicsTutorialGolden, DrawingPageAndLastPaletteStep) {
   ConsoleFixture fixture(
       ScriptedRun()
           .Script(SpacesTo(kDrawingPageWait))
-          .Probe([](const Console& console) { EXPECT_TRUE(MatchesGolden(console, "graphics_tutorial_drawings")); })
+          .Probe([](const Console& console) { EXPECT_TRUE(MatchesGolden(console, "graphics_tutorial_drawings")); },
+                 "the drawing page")
           .Script(SpacesTo(kWaitCount - 1 - kDrawingPageWait))
-          .Probe([](const Console& console) { EXPECT_TRUE(MatchesGolden(console, "graphics_tutorial_palettes")); })
+          .Probe([](const Console& console) { EXPECT_TRUE(MatchesGolden(console, "graphics_tutorial_palettes")); },
+                 "the last palette step")
           .Script("key Esc")
           .commands());
   ShowGraphicsTutorial();

@@ -216,7 +216,7 @@ TEST(TextModeDemonstrations, EachStepRepointsOneMoreEntryAndExplainsItOverPageTw
       SCOPED_TRACE("step " + std::to_string(step + 1));
       EXPECT_EQ(console.palette.entries(), kPagePalettes[step + 2]);
       EXPECT_EQ(DemonstrationPage(step).Differences(console), "");
-    });
+    }, "text-mode step " + std::to_string(step + 1));
   }
   ConsoleFixture fixture(run.Script("key Esc").commands());
   ShowInstructions();

@@ -67,23 +67,22 @@ void ExpectMenu(const Console& console) {
 
 TEST(MainMenu, EveryCellPaletteAndColors) {
   ScriptedRun run;
-  int probes = 0;
-  run.Script("key Space").Probe([&](const Console& console) {
-       ++probes;
+  run.Script("key Space").Probe([](const Console& console) {
        ExpectMenu(console);
        EXPECT_TRUE(MatchesGolden(console, "main_menu"));
      })
       .Script("key Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-  EXPECT_EQ(probes, 1);
 }
 
 // Key sequences that go from the menu into another screen and back. Each row
-// must bring the menu back exactly as it was first drawn. The instructions
-// and the colour list get their rows once those screens take keys.
+// must bring the menu back exactly as it was first drawn, and no key of it
+// may be refused on the way: a screen that ended early would leave its keys
+// to the menu, which beeps at them.
 struct Visit {
   const char* name;
   const char* keys;
+  std::vector<Tone> tones = {};
 };
 
 const std::vector<Visit> kVisits = {
@@ -96,22 +95,17 @@ const std::vector<Visit> kVisits = {
     {"graphics tutorial to its end", "key F1\nkey Space x18"},
     {"colour list, left at its prompt", "key F3\nkey Esc"},
     {"colour list, printed", "key F3\nkey Space"},
-    {"colour list, given up in the printer alarm", "printer paper-out after 100\nkey F3\nkey Space\nkey Esc"},
+    {"colour list, given up in the printer alarm", "printer paper-out after 100\nkey F3\nkey Space\nkey Esc",
+     {Tone{500, 5}}},
 };
 
 TEST(MainMenu, SamePictureAfterReturningFromEveryScreen) {
   for (const Visit& visit : kVisits) {
     SCOPED_TRACE(visit.name);
     ScriptedRun run;
-    int probes = 0;
-    run.Script("key Space").Script(visit.keys)
-        .Probe([&](const Console& console) {
-          ++probes;
-          ExpectMenu(console);
-        })
-        .Script("key Esc");
+    run.Script("key Space").Script(visit.keys).Probe(ExpectMenu, "the menu after the visit").Script("key Esc");
     EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(run.host().tones(), visit.tones);
   }
 }
 

@@ -9,6 +9,9 @@
 //
 // The run is fixed by a seed, printed at the start; EGACOLORS_SOAK_SEED sets
 // another and EGACOLORS_SOAK_VISITS another number of screen visits.
+// EGACOLORS_SOAK_KEYS asks for at least that many keys instead, visits
+// following one another until they are pressed: EGACOLORS_SOAK_KEYS=1000000
+// is the long soak.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,6 +30,7 @@
 
 #include "app/screens.h"
 #include "console/console_state.h"
+#include "hosts/tone_log.h"
 #include "hosts/script/key_names.h"
 #include "tests/test_support.h"
 
@@ -285,18 +289,22 @@ class Soak {
  public:
   explicit Soak(unsigned seed) : keys_(seed) {}
 
-  void Build(int visits) {
+  // At least `visits` visits, and more until at least `keys` keys are pressed.
+  void Build(int visits, long keys) {
+    check_ = ProbeCommand([this](const Console& console) { Check(console); }, "the check after a key");
     Press("the title screen", keys_.Any(), {}, Shows::kMenu);
     SweepTheMenu();
-    for (int visit = 0; visit < visits; ++visit) {
+    for (int visit = 0; visit < visits || keys_pressed() < keys; ++visit) {
       MenuRefusals();
       switch (keys_.Below(3)) {
         case 0: VisitInstructions(); break;
         case 1: VisitSampler(); break;
         default: VisitColorList(); break;
       }
-      if (visit + 1 == kWarmUpVisits || visit + 1 == visits) MeasureHeap();
+      if (visit + 1 == kWarmUpVisits) MeasureHeap();
+      visits_ = visit + 1;
     }
+    MeasureHeap();
     script_ += "key Esc\n";  // the closing screen, and the end
     Flush();
   }
@@ -311,34 +319,40 @@ class Soak {
     const ProgramResult result = RunConsoleProgram(host, {}, RunEgaColors);
     watchdog_ = nullptr;
     host_ = nullptr;
-    if (failure_.empty() && tones_heard_ != host.tones().size()) failure_ = "the closing screen sounded a tone";
+    if (failure_.empty() && tones_heard_ != TonesSoFar(host.record().tones())) {
+      failure_ = "the closing screen sounded a tone";
+    }
     return result;
   }
 
   const std::string& failure() const { return failure_; }
-  int probes_expected() const { return probes_expected_; }
-  int probes_run() const { return probes_run_; }
+  int visits() const { return visits_; }
   // Live heap bytes after the warm-up and at the end, less what the host
   // records of tones and printed characters.
   const std::vector<std::size_t>& heap_samples() const { return heap_samples_; }
-  long keys_pressed() const { return probes_expected_ + 1; }
+  // Every key but the last ESC is followed by a check.
+  long keys_pressed() const { return static_cast<long>(expected_.size()) + 1; }
 
  private:
+  // What the check after a key expects; `where` is a literal.
   struct Expectation {
-    std::string where;
+    const char* where;
     std::string key_line;
     std::vector<Tone> tones;
     Shows shows;
   };
 
-  // Presses `key` in `where`, which must answer with `tones` and then show `shows`.
-  void Press(const std::string& where, const SoakKey& key, std::vector<Tone> tones, Shows shows = Shows::kAnything) {
+  // Every tone of the run so far, counting those the log has let go.
+  static std::uint64_t TonesSoFar(const ToneLog& log) { return log.dropped() + log.recent().size(); }
+
+  // Presses `key` in `where`, which must answer with `tones` and then show
+  // `shows`. Every key is followed by the same probe, which checks the
+  // expectation of the key it follows.
+  void Press(const char* where, const SoakKey& key, std::vector<Tone> tones, Shows shows = Shows::kAnything) {
     script_ += key.line + '\n';
     Flush();
-    ++probes_expected_;
-    Expectation expected{where, key.line, std::move(tones), shows};
-    commands_.push_back(
-        ProbeCommand([this, expected = std::move(expected)](const Console& console) { Check(expected, console); }));
+    expected_.push_back({where, key.line, std::move(tones), shows});
+    commands_.push_back(check_);
   }
 
   void Line(const std::string& line) { script_ += line + '\n'; }
@@ -349,20 +363,25 @@ class Soak {
     script_.clear();
   }
 
-  void Check(const Expectation& expected, const Console& console) {
-    ++probes_run_;
+  void Check(const Console& console) {
+    const Expectation& expected = expected_.at(static_cast<std::size_t>(keys_checked_));
+    ++keys_checked_;
     if (watchdog_ != nullptr) watchdog_->Progress(expected.where);
-    const std::vector<Tone>& tones = host_->tones();
-    const std::vector<Tone> heard(tones.begin() + static_cast<std::ptrdiff_t>(tones_heard_), tones.end());
-    tones_heard_ = tones.size();
+    // The tone log keeps only the latest tones of a long run: the ones this
+    // key drew are the last of those it holds.
+    const ToneLog& log = host_->record().tones();
+    const std::uint64_t so_far = TonesSoFar(log);
+    const std::vector<Tone>& held = log.held();
+    const std::vector<Tone> heard(held.end() - static_cast<std::ptrdiff_t>(so_far - tones_heard_), held.end());
+    tones_heard_ = so_far;
     if (!failure_.empty()) return;
     if (heard != expected.tones) {
-      failure_ = "key " + std::to_string(probes_run_) + " (" + expected.key_line + ") in " + expected.where +
+      failure_ = "key " + std::to_string(keys_checked_) + " (" + expected.key_line + ") in " + expected.where +
                  ": heard " + Describe(heard) + ", expected " + Describe(expected.tones);
     } else if (!ShowsWhat(expected.shows, console)) {
-      failure_ = "key " + std::to_string(probes_run_) + " (" + expected.key_line + ") in " + expected.where +
+      failure_ = "key " + std::to_string(keys_checked_) + " (" + expected.key_line + ") in " + expected.where +
                  ": the display does not show " + ShowsName(expected.shows);
-    } else if (measure_at_.count(probes_run_) != 0) {
+    } else if (measure_at_.count(keys_checked_) != 0) {
       const std::size_t recorded =
           host_->tones().capacity() * sizeof(Tone) + host_->simulated_printer().output().capacity();
       heap_samples_.push_back(LiveHeapBytes() - recorded);
@@ -380,7 +399,7 @@ class Soak {
   }
 
   // The heap is measured at the probe of the last key pressed.
-  void MeasureHeap() { measure_at_.insert(probes_expected_); }
+  void MeasureHeap() { measure_at_.insert(static_cast<int>(expected_.size())); }
 
   // Every named key, every code and every scan code the menu does not take.
   void SweepTheMenu() {
@@ -394,12 +413,12 @@ class Soak {
     }
   }
 
-  void Refusals(const std::string& where, bool (*acts)(const KeyString&), Tone tone, int most) {
+  void Refusals(const char* where, bool (*acts)(const KeyString&), Tone tone, int most) {
     for (int n = keys_.Below(most + 1); n > 0; --n) Press(where, keys_.AnyExcept(acts), {tone});
   }
 
   void MenuRefusals() { Refusals("the menu", &ActsInMenu, kErrorBeep, 4); }
-  void PageRefusals(const std::string& where) { Refusals(where, &ActsOnAPage, kErrorBeep, 3); }
+  void PageRefusals(const char* where) { Refusals(where, &ActsOnAPage, kErrorBeep, 3); }
 
   SoakKey Space() { return keys_.OneOf({Named("Space"), Code(keys::kSpace)}); }
   SoakKey Esc() { return keys_.OneOf({Named("Esc"), Named("Escape"), Code(keys::kEsc)}); }
@@ -469,14 +488,16 @@ class Soak {
   KeySource keys_;
   std::string script_;
   std::vector<ScriptCommand> commands_;
-  int probes_expected_ = 0;
+  ScriptCommand check_;
+  std::vector<Expectation> expected_;
+  int visits_ = 0;
   std::set<int> measure_at_;
 
   // While the program runs.
   HeadlessHost* host_ = nullptr;
   Watchdog* watchdog_ = nullptr;
-  std::size_t tones_heard_ = 0;
-  int probes_run_ = 0;
+  std::uint64_t tones_heard_ = 0;
+  int keys_checked_ = 0;
   std::string failure_;
   std::vector<std::size_t> heap_samples_;
 };
@@ -484,22 +505,22 @@ class Soak {
 TEST(Soak, RandomKeysThroughEveryScreenAndPrinterFaults) {
   const unsigned seed = EnvNumber("EGACOLORS_SOAK_SEED", kDefaultSeed);
   const int visits = static_cast<int>(EnvNumber("EGACOLORS_SOAK_VISITS", kDefaultVisits));
-  std::printf("soak: seed %u, %d visits (EGACOLORS_SOAK_SEED, EGACOLORS_SOAK_VISITS)\n", seed, visits);
-  ASSERT_GE(visits, kWarmUpVisits);
+  const long keys = static_cast<long>(EnvNumber("EGACOLORS_SOAK_KEYS", 0));
+  ASSERT_GT(visits, kWarmUpVisits) << "the heap is measured after the warm-up and again at the end";
 
   Soak soak(seed);
-  soak.Build(visits);
+  soak.Build(visits, keys);
+  std::printf("soak: seed %u, %d visits, %ld keys (EGACOLORS_SOAK_SEED, EGACOLORS_SOAK_VISITS, EGACOLORS_SOAK_KEYS)\n",
+              seed, soak.visits(), soak.keys_pressed());
   const ProgramResult result = soak.Run();
 
   EXPECT_EQ(soak.failure(), "") << "seed " << seed;
   EXPECT_EQ(result.status, 0) << "seed " << seed << ": " << result.fatal_message;
-  EXPECT_EQ(soak.probes_run(), soak.probes_expected()) << "seed " << seed;
   ASSERT_EQ(soak.heap_samples().size(), 2u) << "seed " << seed;
   const std::size_t warm = soak.heap_samples()[0], end = soak.heap_samples()[1];
   EXPECT_LE(end, warm + kHeapGrowthAllowedBytes) << "seed " << seed << ": the heap grew from " << warm << " to "
                                                  << end << " bytes";
-  std::printf("soak: %ld keys; live heap %zu bytes after the warm-up, %zu at the end\n", soak.keys_pressed(), warm,
-              end);
+  std::printf("soak: live heap %zu bytes after the warm-up, %zu at the end\n", warm, end);
 }
 
 }  // namespace

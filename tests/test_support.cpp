@@ -1,26 +1,184 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
 namespace ega::testing {
 namespace {
 
-// Every probe made so far, by checkpoint number.
-std::vector<std::function<void(const Console&)>>& Probes() {
-  static std::vector<std::function<void(const Console&)>> probes;
+// A probe the running test made: its check, what the failure names it by,
+// and what became of it.
+struct ProbeRecord {
+  ProbeCheck check;
+  std::string label;
+  std::source_location where;
+  bool given = false;  // to a probing host, whose script it is in
+};
+
+// The probes of the running test, by checkpoint number; emptied as each test
+// starts.
+std::vector<ProbeRecord>& Probes() {
+  static std::vector<ProbeRecord> probes;
   return probes;
 }
 
+// "the probe "drawing page"" or "a probe".
+std::string Naming(const ProbeRecord& record) {
+  return record.label.empty() ? "a probe" : "the probe \"" + record.label + "\"";
+}
+
+// Ends the test process when a test runs far longer than any test should: a
+// program that never polls again reaches none of its probes, and must fail
+// its test rather than stall the whole run.
+class HangGuard {
+ public:
+  static constexpr std::chrono::seconds kLimit{300};
+
+  // Lives as long as the process, as its thread does.
+  static HangGuard& Instance() {
+    static HangGuard* guard = new HangGuard;
+    return *guard;
+  }
+
+  void Start(std::string test) {
+    std::lock_guard lock(mutex_);
+    test_ = std::move(test);
+    deadline_ = Clock::now() + kLimit;
+    running_ = true;
+    wake_.notify_one();
+  }
+
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  HangGuard() {
+    std::thread([this] { Watch(); }).detach();
+  }
+
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!running_) {
+        wake_.wait(lock);
+      } else if (Clock::now() < deadline_) {
+        wake_.wait_until(lock, deadline_);
+      } else {
+        std::fprintf(stderr,
+                     "%s has run for %lld s without ending: the program "
+                     "under test hangs\n",
+                     test_.c_str(), static_cast<long long>(kLimit.count()));
+        std::abort();
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool running_ = false;
+  Clock::time_point deadline_;
+  std::string test_;
+};
+
+// Gives each test an empty list of probes and a time limit, and fails it for
+// any probe it made that never went into a probing host's script. A probe
+// that did is answered for by that host.
+class ProbeListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    Probes().clear();
+    HangGuard::Instance().Start(std::string(test.test_suite_name()) + "." + test.name());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    HangGuard::Instance().Stop();
+    for (const ProbeRecord& record : Probes()) {
+      if (record.given) continue;
+      ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
+          << Naming(record)
+          << " made here was never put into the script of a host that runs "
+             "probes";
+    }
+    Probes().clear();
+  }
+};
+
+[[maybe_unused]] const bool kListening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ProbeListener);
+  return true;
+}();
+
 }  // namespace
 
-ScriptCommand ProbeCommand(std::function<void(const Console&)> probe) {
+ScriptCommand ProbeCommand(ProbeCheck probe, std::string_view label, std::source_location where) {
   ScriptCommand command;
   command.kind = ScriptCommand::Kind::kCheckpoint;
   command.count = static_cast<std::int64_t>(Probes().size());
-  Probes().push_back(std::move(probe));
+  Probes().push_back({std::move(probe), std::string(label), where});
   return command;
 }
 
+ProbingHost::ProbingHost(std::vector<ScriptCommand> script, HeadlessOptions options)
+    : ProbingHost(PlacesOf(script), std::move(script), std::move(options)) {}
+
+ProbingHost::ProbingHost(std::vector<Place> places, std::vector<ScriptCommand>&& script, HeadlessOptions options)
+    : HeadlessHost(std::move(script), std::move(options)), places_(std::move(places)) {
+  for (const Place& place : places_) {
+    if (static_cast<std::size_t>(place.number) < Probes().size()) Probes()[place.number].given = true;
+  }
+}
+
+std::vector<ProbingHost::Place> ProbingHost::PlacesOf(const std::vector<ScriptCommand>& script) {
+  std::vector<Place> places;
+  std::int64_t keys = 0;
+  for (const ScriptCommand& command : script) {
+    if (command.kind == ScriptCommand::Kind::kKeys)
+      keys += static_cast<std::int64_t>(command.keys.size()) * command.repeat;
+    if (command.kind == ScriptCommand::Kind::kCheckpoint) places.push_back({command.count, keys});
+  }
+  return places;
+}
+
 void ProbingHost::Checkpoint(std::int64_t number, const Console& console) {
-  Probes().at(static_cast<std::size_t>(number))(console);
+  while (next_place_ < places_.size() && places_[next_place_].number != number) ++next_place_;
+  if (next_place_ < places_.size()) places_[next_place_++].reached = true;
+  if (number < 0 || static_cast<std::size_t>(number) >= Probes().size()) {
+    ADD_FAILURE() << "checkpoint " << number << " belongs to no probe of this test";
+    return;
+  }
+  Probes()[static_cast<std::size_t>(number)].check(console);
+}
+
+// One failure for each probe with places left unreached, at the first of them:
+// a script may put one probe at many places, and a run that stopped early
+// misses every place after it.
+ProbingHost::~ProbingHost() {
+  std::map<std::int64_t, std::vector<std::size_t>> missed;  // places by checkpoint number
+  for (std::size_t at = 0; at < places_.size(); ++at) {
+    if (!places_[at].reached) missed[places_[at].number].push_back(at);
+  }
+  for (const auto& [number, places] : missed) {
+    if (static_cast<std::size_t>(number) >= Probes().size()) continue;
+    const ProbeRecord& record = Probes()[static_cast<std::size_t>(number)];
+    const Place& first = places_[places.front()];
+    ::testing::Message others;
+    if (places.size() > 1) others << " (and " << places.size() - 1 << " later places of the same probe)";
+    ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
+        << Naming(record)
+        << " made here was never reached: the program stopped polling before "
+           "probe "
+        << places.front() + 1 << " of the " << places_.size() << " in its script, which follows the script's first "
+        << first.keys_before << " keys" << others;
+  }
 }
 
 ConsoleFixture::ConsoleFixture(std::string_view script, ConsoleOptions options)
@@ -34,8 +192,8 @@ ScriptedRun& ScriptedRun::Script(std::string_view text) {
   return *this;
 }
 
-ScriptedRun& ScriptedRun::Probe(std::function<void(const Console&)> probe) {
-  commands_.push_back(ProbeCommand(std::move(probe)));
+ScriptedRun& ScriptedRun::Probe(ProbeCheck probe, std::string_view label, std::source_location where) {
+  commands_.push_back(ProbeCommand(std::move(probe), label, where));
   return *this;
 }
 
@@ -46,7 +204,8 @@ ProgramResult ScriptedRun::Run(void (*program)(), ConsoleOptions options) {
 
 std::string RowText(const Console& console, int row, int first, int last) {
   std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(console.screen.cell(row, column).code));
+  for (int column = first; column <= last; ++column)
+    text.push_back(static_cast<char>(console.screen.cell(row, column).code));
   return text;
 }
 

@@ -85,9 +85,7 @@ void ExpectTitlePicture(const Console& console) {
 
 TEST(TitleScreen, BorderPromptMarkAndLogotypeAtTheFirstPoll) {
   ScriptedRun run;
-  int probes = 0;
-  run.Probe([&](const Console& console) {
-       ++probes;
+  run.Probe([](const Console& console) {
        ExpectTitlePicture(console);
        EXPECT_EQ(console.palette.entry(Attribute{0}), ColorNumber{8});
        // To regenerate after a deliberate change: run the tests with
@@ -96,7 +94,6 @@ TEST(TitleScreen, BorderPromptMarkAndLogotypeAtTheFirstPoll) {
      })
       .Script("key Space\nkey Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-  EXPECT_EQ(probes, 1);
 }
 
 TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
@@ -108,7 +105,7 @@ TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
     run.Probe([&](const Console& console) {
       backgrounds.push_back(console.palette.entry(Attribute{0}));
       times.push_back(console.host().NowSeconds());
-    });
+    }, "poll " + std::to_string(poll));
     run.Script(poll + 1 < kPolls ? "wait 1" : "key x");
   }
   run.Script("key Esc");
@@ -137,17 +134,14 @@ TEST(TitleScreen, AnyKeyEndsItWithoutABeepAndIsConsumed) {
   for (const EndingKey& key : keys) {
     SCOPED_TRACE(key.name);
     ScriptedRun run;
-    int probes = 0;
     run.Script(std::string("wait 3\n") + key.script)
-        .Probe([&](const Console& console) {
+        .Probe([](const Console& console) {
           // The menu's first poll: the title's key went nowhere else.
-          ++probes;
           EXPECT_EQ(console.mode(), ScreenMode::kText);
           EXPECT_EQ(RowText(console, 6, 29, 53), " EGA Color Demonstration ");
         })
         .Script("key Esc");
     EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-    EXPECT_EQ(probes, 1);
     EXPECT_TRUE(run.host().tones().empty());
   }
 }
@@ -176,9 +170,7 @@ class EndRecordingHost : public ProbingHost {
 
 TEST(TitleScreen, WithoutAnEgaTheTrapSaysSoAndNothingOfTheTitleIsDrawn) {
   ScriptedRun script;
-  int probes = 0;
-  script.Probe([&](const Console& console) {
-          ++probes;
+  script.Probe([](const Console& console) {
           EXPECT_EQ(console.mode(), ScreenMode::kText);
           EXPECT_EQ(console.rows(), 25);
           EXPECT_EQ(console.palette.entries(), Palette::kDefaultEntries);
@@ -191,7 +183,6 @@ TEST(TitleScreen, WithoutAnEgaTheTrapSaysSoAndNothingOfTheTitleIsDrawn) {
   const ProgramResult result = RunConsoleProgram(host, ConsoleOptions{.ega_present = false}, &RunEgaColors);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.fatal_message, "");
-  EXPECT_EQ(probes, 1);
   EXPECT_EQ(host.last_rows, std::vector<std::string>(25, std::string(80, ' ')));
 }
 
