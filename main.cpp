@@ -1,6 +1,8 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -30,7 +32,7 @@ constexpr int kOutOfMemoryStatus = 1;
 // --help and --version: their text on standard output.
 int WriteToStandardOutput(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "egacolors: could not write to standard output\n");
+    std::fprintf(stderr, "egacolors: could not write to standard output: %s\n", std::strerror(errno));
     return kOutputFailedStatus;
   }
   return 0;
@@ -45,8 +47,10 @@ int ExportColors(const ega::CommandLine& line) {
                  format.c_str(), ega::ExportFormatList().c_str());
     return kUsageStatus;
   }
+  errno = 0;
   if (!std::cout.flush()) {
-    std::fprintf(stderr, "egacolors: could not write the colours to standard output\n");
+    std::fprintf(stderr, "egacolors: could not write the colours to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
     return kOutputFailedStatus;
   }
   return 0;
@@ -75,10 +79,12 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
 
 // The program, on whichever host; the host reports how it ended.
 int RunProgram(const ega::CommandLine& line) {
+  // Before the script is read and the window opens, which take time: a
+  // signal meanwhile ends the run at its first waiting point, exit files
+  // written.
+  ega::CatchEndSignals();
   const std::unique_ptr<ega::CommonHost> host = MakeHost(line);
   if (host == nullptr) return kUsageStatus;
-  // After the window has opened, so that these handlers are the ones in force.
-  ega::CatchEndSignals();
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
   return host->Finish(result);
 }
@@ -100,8 +106,9 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // A printer file that reaches the file size limit is a printer failure,
-  // not the end of the program.
+  // not the end of the program; a closed pipe is a write error, reported.
   ega::IgnoreFileSizeLimitSignal();
+  ega::IgnoreBrokenPipeSignal();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

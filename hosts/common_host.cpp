@@ -25,7 +25,8 @@ CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
       frame_(std::make_unique<Frame>()),
       shown_(std::make_unique<Frame>()) {
   // A run on a virtual clock has only its script for a keyboard, even an empty one.
-  if (!settings.script.empty() || timing_ == Timing::kVirtual) script_.emplace(std::move(settings.script));
+  if (!settings.script && timing_ == Timing::kVirtual) settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
+  if (settings.script) script_.emplace(std::move(settings.script));
   if (simulated_ != nullptr) record_.set_printer_output(&simulated_->output());
 }
 
@@ -38,7 +39,11 @@ void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
   PumpEvents(TargetFor(console, keys));
   EndIfAsked();
   PlayScript(console, keys);
-  if (timing_ == Timing::kVirtual) return;
+  if (timing_ == Timing::kVirtual) {
+    if (!keys.empty()) last_wait_mark_.reset();
+    if (keys.empty() && script_) PassIdleWait(console);
+    return;
+  }
   const double now = Clock();
   Tick(now);
   PresentIfDue(console, now);
@@ -86,13 +91,33 @@ EventTarget CommonHost::TargetFor(const Console& console, KeyBuffer& keys) {
 }
 
 void CommonHost::PlayScript(const Console& console, KeyBuffer& keys) {
-  if (!script_ || script_->Poll(console, keys, *this)) return;
+  if (!script_) return;
+  bool more = false;
+  try {
+    more = script_->Poll(console, keys, *this);
+  } catch (const ScriptError& error) {
+    // The script changed since it was read through, or cannot be read now.
+    std::fprintf(stderr, "egacolors: %s\n", error.what());
+    throw ProgramExit{kBadScriptStatus};
+  }
+  if (more) return;
   script_.reset();
   if (timing_ == Timing::kVirtual) {
     std::fprintf(stderr, "egacolors: the script ended while the program waits for a key\n");
     throw ProgramExit{kScriptRanOutStatus};
   }
   while (!typed_during_script_.empty()) keys.Push(typed_during_script_.Pop());
+}
+
+// On a virtual clock the polls of a wait take no time. Once the program
+// does nothing between two of them (its picture, its clock and its tones
+// stay as they were), it only polls for a key and every further poll would
+// find it the same: the rest of the wait passes at once, without making
+// them, however long it is.
+void CommonHost::PassIdleWait(const Console& console) {
+  const WaitMark mark{console.revision(), record_.tones().total(), Clock()};
+  if (last_wait_mark_ == mark) script_->SkipWaits();
+  last_wait_mark_ = mark;
 }
 
 void CommonHost::RunHostCommand(const ScriptCommand& command, const Console& console) {
