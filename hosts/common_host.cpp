@@ -122,11 +122,14 @@ void CommonHost::PassIdleWait(const Console& console) {
 
 void CommonHost::RunHostCommand(const ScriptCommand& command, const Console& console) {
   switch (command.kind) {
+    // A signal while the file was written ends the run at once.
     case ScriptCommand::Kind::kSnap:
       record_.Snap(console, command.path);
+      EndIfAsked();
       break;
     case ScriptCommand::Kind::kDump:
       record_.Dump(console, command.path);
+      EndIfAsked();
       break;
     case ScriptCommand::Kind::kPrinter:
       // Runs are refused printer lines unless their printer is simulated.

@@ -4,6 +4,7 @@
 // exit status, which is 2 when a file could not be written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/console_state.h"
@@ -46,8 +47,9 @@ class RunRecord {
   int Finish(const ProgramResult& result) const;
 
  private:
-  // Reports `error` (empty: none) and keeps it; true when there was one.
-  bool Report(const std::string& error);
+  // Reports `error` (empty: none) and keeps it, unless an end signal came
+  // after the count `signals_before`; true when it was kept.
+  bool Report(const std::string& error, std::uint32_t signals_before);
 
   ExitFiles exit_files_;
   ToneLog tones_;

@@ -23,6 +23,7 @@
 #include "hosts/script/script.h"
 #include "hosts/script/script_player.h"
 #include "hosts/tone_log.h"
+#include "tests/program_runs.h"
 #include "tests/temp_files.h"
 #include "tests/test_support.h"
 
@@ -169,18 +170,6 @@ TEST_F(RunningBinary, ASignalEndsAHeadlessRunAtItsNextPollWithItsExitFiles) {
   }
 }
 
-// Whether `pid` catches `signal` yet, as /proc tells; waits up to a second.
-bool CatchesSoon(pid_t pid, int signal) {
-  for (int tries = 0; tries < 200; ++tries) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
 // The handlers come first: a signal while a long script is still being read
 // ends the run as any signal does, with its exit files.
 TEST_F(RunningBinary, ASignalWhileTheScriptIsReadEndsTheRunWithItsExitFiles) {
@@ -188,7 +177,7 @@ TEST_F(RunningBinary, ASignalWhileTheScriptIsReadEndsTheRunWithItsExitFiles) {
   for (int line = 0; line < 4000000; ++line) lines += "key a\n";
   const std::string script = Write("script.txt", lines + "key Esc\nkey Esc\n");
   const pid_t pid = Start({"--headless", "--script", script, "--dump-on-exit", Path("end.json")});
-  EXPECT_TRUE(CatchesSoon(pid, SIGTERM));
+  EXPECT_TRUE(testing::CatchesSoon(pid, SIGTERM));
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
