@@ -27,7 +27,7 @@ CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
   // A run on a virtual clock has only its script for a keyboard, even an empty one.
   if (!settings.script && timing_ == Timing::kVirtual) settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
   if (settings.script) script_.emplace(std::move(settings.script));
-  if (simulated_ != nullptr) record_.set_printer_output(&simulated_->output());
+  if (simulated_ != nullptr) record_.set_printer(simulated_);
 }
 
 CommonHost::~CommonHost() = default;

@@ -16,13 +16,13 @@ void RunRecord::Snap(const Console& console, const std::string& path) {
 
 void RunRecord::Dump(const Console& console, const std::string& path) {
   const std::uint32_t since = EndSignalCount();
-  if (Report(WriteDump(console, HostRecord{&tones_, printer_output_}, path), since)) throw ProgramExit{kFileErrorStatus};
+  if (Report(WriteDump(console, HostRecord{&tones_, printer_}, path), since)) throw ProgramExit{kFileErrorStatus};
 }
 
 void RunRecord::WriteExitFiles(const Console& console) {
   if (!exit_files_.dump.empty()) {
     const std::uint32_t since = EndSignalCount();
-    Report(WriteDump(console, HostRecord{&tones_, printer_output_}, exit_files_.dump), since);
+    Report(WriteDump(console, HostRecord{&tones_, printer_}, exit_files_.dump), since);
   }
   if (!exit_files_.snap.empty()) {
     const std::uint32_t since = EndSignalCount();

@@ -20,6 +20,7 @@
 
 #include "app/screens.h"
 #include "hosts/dump.h"
+#include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
 #include "hosts/script/script_player.h"
 #include "hosts/tone_log.h"
@@ -110,6 +111,26 @@ TEST(ToneLog, KeepsTheMostRecentTonesAndCountsTheRest) {
   const nlohmann::json dump = DumpConsole(fixture.console(), HostRecord{&log, nullptr});
   EXPECT_EQ(dump["tones"].size(), ToneLog::kKept);
   EXPECT_EQ(dump["tones_dropped"], total - ToneLog::kKept);
+}
+
+// ---- The simulated printer ----------------------------------------------------
+
+TEST(SimulatedPrinterLimits, KeepsTheMostRecentBytesAndCountsTheRest) {
+  SimulatedPrinter printer;
+  const std::size_t total = 2 * SimulatedPrinter::kKeptBytes + SimulatedPrinter::kKeptBytes / 2 + 1;
+  const auto byte_at = [](std::size_t i) { return static_cast<char>('a' + i % 26); };
+  for (std::size_t i = 0; i < total; ++i) ASSERT_EQ(printer.Write(static_cast<std::uint8_t>(byte_at(i))), PrinterPort::Status::kReady);
+  ASSERT_EQ(printer.recent().size(), SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(printer.dropped(), total - SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(printer.recent().front(), byte_at(total - SimulatedPrinter::kKeptBytes));
+  EXPECT_EQ(printer.recent().back(), byte_at(total - 1));
+  EXPECT_LE(printer.output().size(), 2 * SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(printer.output().front(), byte_at(printer.held_from()));
+
+  testing::ConsoleFixture fixture;
+  const nlohmann::json dump = DumpConsole(fixture.console(), HostRecord{nullptr, &printer});
+  EXPECT_EQ(dump["printer"].get<std::string>().size(), SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(dump["printer_dropped"], total - SimulatedPrinter::kKeptBytes);
 }
 
 // ---- The program as a process -------------------------------------------------
