@@ -16,6 +16,7 @@
 #include "hosts/end_signals.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/run_setup.h"
+#include "hosts/standard_descriptors.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/write_signals.h"
 
@@ -105,6 +106,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ega::ReserveStandardDescriptors();
   // A printer file that reaches the file size limit is a printer failure,
   // not the end of the program; a closed pipe is a write error, reported.
   ega::IgnoreFileSizeLimitSignal();

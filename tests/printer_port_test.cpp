@@ -597,6 +597,43 @@ TEST(PrinterOption, ASpoolerThatTakesPartOfTheListSaysHowMuchWasLost) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
+// Started with standard output or error closed, the program must not give
+// that number to the printer file: what goes to the closed stream (a dump to
+// standard output, an error message) is lost, and the file holds the list.
+TEST(PrinterOption, AClosedStandardStreamIsNeverThePrinterFile) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(dir, kPrintTheList, "--printer '" + (dir / "whole.txt").string() + "'"), 0);
+  const std::string list = ReadFile(dir / "whole.txt");
+  ASSERT_EQ(list.size(), 2288u);
+  struct Case {
+    const char* name;
+    int closed;
+    std::string after_printing;  // what goes to the closed stream
+    int status;
+  };
+  const Case cases[] = {
+      {"standard output closed", STDOUT_FILENO, "dump -\n", 0},
+      {"standard error closed", STDERR_FILENO, "snap " + (dir / "no/such/folder.png").string() + "\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string printed = dir / "printed.txt";
+    WriteFile(dir / "script.txt", "key x\nkey F3\nkey Space\n" + c.after_printing + "key Esc\nkey Esc\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(c.closed);
+      execl(EGACOLORS_BINARY, EGACOLORS_BINARY, "--headless", "--script", (dir / "script.txt").c_str(), "--printer",
+            printed.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+    EXPECT_EQ(ReadFile(printed), list);
+    fs::remove(printed);
+  }
+}
+
 TEST(PrinterOption, ABadDestinationInTheEnvironmentIsAUsageError) {
   TempDir dir;
   EXPECT_EQ(RunProgram(dir, kPrintTheList, "", "EGACOLORS_PRINTER='lp:two words'"), 2);
