@@ -6,6 +6,7 @@
 #include "console/errors.h"
 #include "hosts/end_signals.h"
 #include "hosts/printer/not_connected_port.h"
+#include "hosts/printer/waiting_port.h"
 
 namespace ega {
 namespace {
@@ -28,6 +29,9 @@ CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
   if (!settings.script && timing_ == Timing::kVirtual) settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
   if (settings.script) script_.emplace(std::move(settings.script));
   if (simulated_ != nullptr) record_.set_printer(simulated_);
+  if (auto* waiting = dynamic_cast<WaitingPort*>(printer_.get())) {
+    waiting->set_while_waiting([this] { WhilePrinterWaits(); });
+  }
 }
 
 CommonHost::~CommonHost() = default;
@@ -36,6 +40,7 @@ CommonHost::~CommonHost() = default;
 
 void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
   ++polls_;
+  printer_target_ = TargetFor(console, keys);
   PumpEvents(TargetFor(console, keys));
   EndIfAsked();
   PlayScript(console, keys);
@@ -62,6 +67,7 @@ void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
 }
 
 void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) {
+  printer_target_ = TargetFor(console, keys);
   if (timing_ == Timing::kVirtual) {
     EndIfAsked();
     SleepUntil(deadline_seconds, TargetFor(console, keys));
@@ -79,6 +85,14 @@ void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyB
         std::min(deadline_seconds, NextPictureChange(state, blink_.parts(console).any(), now));
     SleepUntil(wake, TargetFor(console, keys));
   }
+}
+
+// A printer port waits inside a print statement (for a busy device, for
+// lp): the events that come meanwhile are handled as at a waiting point, and
+// an end signal or a closed window ends the wait, and the program.
+void CommonHost::WhilePrinterWaits() {
+  PumpEvents(printer_target_);
+  EndIfAsked();
 }
 
 void CommonHost::PlayTone(const Tone& tone) {
@@ -157,6 +171,7 @@ void CommonHost::EndIfAsked() const {
 // ---- The end ---------------------------------------------------------------
 
 void CommonHost::ProgramEnded(int status, const Console& console) {
+  printer_target_ = EventTarget{};
   record_.WriteExitFiles(console);
   if (timing_ == Timing::kVirtual) return;
   auto ended = std::make_unique<EndedPicture>();

@@ -144,6 +144,7 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   EventTarget TargetFor(const Console& console, KeyBuffer& keys);
   void PlayScript(const Console& console, KeyBuffer& keys);
   void PassIdleWait(const Console& console);
+  void WhilePrinterWaits();
   void EndIfAsked() const;
   void PresentIfDue(const Console& console, double now_seconds);
   void PresentEndedIfDue(double now_seconds);
@@ -173,6 +174,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   std::unique_ptr<Frame> frame_;  // the frame being made
   std::unique_ptr<Frame> shown_;  // the frame the screen shows
   std::unique_ptr<EndedPicture> ended_;
+  // Where events go while the printer port waits: those of the last waiting point.
+  EventTarget printer_target_;
   std::int64_t polls_ = 0;
   bool quit_requested_ = false;
   bool dismissed_ = false;
