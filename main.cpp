@@ -16,6 +16,7 @@
 #include "hosts/end_signals.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/run_setup.h"
+#include "hosts/script/quoted.h"
 #include "hosts/standard_descriptors.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/write_signals.h"
@@ -44,8 +45,8 @@ int ExportColors(const ega::CommandLine& line) {
   const std::string format = line.colors_format.value_or(std::string(ega::kDefaultExportFormat));
   const ega::ColorSet set = line.default_palette ? ega::ColorSet::kDefaultPalette : ega::ColorSet::kAllColors;
   if (!ega::WritePaletteExport(format, set, std::cout)) {
-    std::fprintf(stderr, "egacolors: unknown colour format \"%s\" (valid: %s, default)\n",
-                 format.c_str(), ega::ExportFormatList().c_str());
+    std::fprintf(stderr, "egacolors: unknown colour format %s (valid: %s, default)\n", ega::Quoted(format).c_str(),
+                 ega::ExportFormatList().c_str());
     return kUsageStatus;
   }
   errno = 0;
