@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/host.h"
+#include "hosts/printer/byte_write.h"
 
 namespace ega {
 
@@ -20,7 +21,10 @@ class WaitingPort : public PrinterPort {
 
  protected:
   // One pause of a wait: a short sleep, then the host's turn (which may throw).
-  void PauseWhileWaiting() const;
+  void PauseWhileWaiting() const {
+    PauseBriefly();
+    if (while_waiting_) while_waiting_();
+  }
 
  private:
   std::function<void()> while_waiting_;
