@@ -26,7 +26,9 @@ CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
       frame_(std::make_unique<Frame>()),
       shown_(std::make_unique<Frame>()) {
   // A run on a virtual clock has only its script for a keyboard, even an empty one.
-  if (!settings.script && timing_ == Timing::kVirtual) settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
+  if (!settings.script && timing_ == Timing::kVirtual) {
+    settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
+  }
   if (settings.script) script_.emplace(std::move(settings.script));
   if (simulated_ != nullptr) record_.set_printer(simulated_);
   if (auto* waiting = dynamic_cast<WaitingPort*>(printer_.get())) {

@@ -100,13 +100,13 @@ struct Descriptor {
 };
 struct InPlace {
   Fd folder;
-  std::string name;  // a device, a FIFO, a socket, a terminal in `folder`
-  mode_t type;       // its S_IFMT bits
+  std::string name;           // a device, a FIFO, a socket, a terminal in `folder`
+  mode_t type;                // its S_IFMT bits
   bool through_link = false;  // `name` is a link of /proc to a thing with no path
 };
 struct Replaceable {
   Fd folder;
-  std::string name;  // a regular file in `folder`, or nothing yet
+  std::string name;                     // a regular file in `folder`, or nothing yet
   std::optional<struct stat> existing;  // nothing: a new file
 };
 using Target = std::variant<Descriptor, InPlace, Replaceable, Failure>;

@@ -39,7 +39,9 @@ std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, Defa
   const PrinterChoice choice = ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
   if (!choice.error.empty()) return choice.error;
   const bool simulated = !choice.destination && default_printer == DefaultPrinter::kSimulated;
-  if (first_printer_line != 0 && !simulated) return PrinterLinesRefused(line.script, first_printer_line, default_printer);
+  if (first_printer_line != 0 && !simulated) {
+    return PrinterLinesRefused(line.script, first_printer_line, default_printer);
+  }
   if (simulated) {
     settings.printer = std::make_unique<SimulatedPrinter>();
   } else {

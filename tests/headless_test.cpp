@@ -113,7 +113,8 @@ TEST_F(HeadlessBinary, MessagesShowAtMostEightyEscapedBytesOfAValue) {
       {"a queue name", {"--printer", "lp:" + broken}},
       {"a colour format", {"--colors", huge + broken}},
       {"a script's path", {"--headless", "--script", Path(broken + huge)}},
-      {"an exit file's folder", {"--headless", "--script", Path("script.txt"), "--dump-on-exit", Path(broken + "/d.json")}},
+      {"an exit file's folder",
+       {"--headless", "--script", Path("script.txt"), "--dump-on-exit", Path(broken + "/d.json")}},
       {"a printer's path", {"--headless", "--script", Path("script.txt"), "--printer", Path(broken + "/lp")}},
       {"a renderer", {}, "two\nlines"},
   };

@@ -262,7 +262,9 @@ std::string InChild(const std::function<std::string()>& body, unsigned limit_sec
   close(report[1]);
   std::string message;
   char buffer[512];
-  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(n));
+  }
   close(report[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -333,7 +335,9 @@ TEST(OutputFile, AUnixSocketIsConnectedToAndWritten) {
   std::thread server([&] {
     const int connection = accept(listening, nullptr, nullptr);
     char buffer[4096];
-    for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
     close(connection);
   });
   struct Case {
@@ -366,8 +370,9 @@ TEST(OutputFile, ALinkInAStickyFolderIsFollowedOnlyWhereTheKernelWouldFollowIt) 
   ASSERT_EQ(chmod((dir / "sticky").c_str(), 01777), 0);
   ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
   const auto link_as = [&](const std::string& user, const std::string& target, const std::string& link) {
-    const std::string command = (user == "root" ? "" : "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups ") +
-                                "ln -s '" + target + "' '" + link + "'";
+    const std::string as_user =
+        user == "root" ? "" : "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups ";
+    const std::string command = as_user + "ln -s '" + target + "' '" + link + "'";
     return std::system(command.c_str()) == 0;
   };
   struct Case {

@@ -415,7 +415,8 @@ std::size_t OpenDescriptors() {
 // never exits keeps no descriptor, and one that exits later is reaped at
 // the moment the port asks to be looked at again.
 TEST(SpoolerPort, AnEndedJobLetsGoOfItsPipeAndItsLpIsReapedOnceItExits) {
-  StubSpooler lp(R"(/bin/cat > "$JOBS/job.$$"; echo $$ >> "$JOBS/pids"; if [ -e "$JOBS/go" ]; then exit 0; fi; exec /bin/sleep 300)");
+  StubSpooler lp(R"(/bin/cat > "$JOBS/job.$$"; echo $$ >> "$JOBS/pids"; )"
+                 R"(if [ -e "$JOBS/go" ]; then exit 0; fi; exec /bin/sleep 300)");
   SpoolerPort port("", QuickSpooler());
   const std::size_t before = OpenDescriptors();
   double now = 0.0;

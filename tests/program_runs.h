@@ -55,7 +55,8 @@ inline bool CatchesSoon(pid_t pid, int signal) {
   for (int tries = 0; tries < 200; ++tries) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0) return true;
+      if (!line.starts_with("SigCgt:")) continue;
+      if ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

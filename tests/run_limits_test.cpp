@@ -79,7 +79,8 @@ TEST(ScriptLimits, MessagesQuoteAShortEscapedPartOfABadWord) {
   const Case cases[] = {
       {"a NUL in the word", std::string("ju\0mp", 5), "t:1: unknown command \"ju\\0mp\" (key, text"},
       {"a control character", "key \x01q", "t:1: unknown key \"\\x01q\" ("},
-      {"a word of sixty thousand bytes", std::string(60000, 'z'), "t:1: unknown command \"" + std::string(80, 'z') + "\"... ("},
+      {"a word of sixty thousand bytes", std::string(60000, 'z'),
+       "t:1: unknown command \"" + std::string(80, 'z') + "\"... ("},
       {"a line of ten million bytes", "key " + std::string(10000000, 'z'),
        "t:1: the line is longer than 65536 bytes, which only text lines and comments may be"},
   };
@@ -119,7 +120,9 @@ TEST(SimulatedPrinterLimits, KeepsTheMostRecentBytesAndCountsTheRest) {
   SimulatedPrinter printer;
   const std::size_t total = 2 * SimulatedPrinter::kKeptBytes + SimulatedPrinter::kKeptBytes / 2 + 1;
   const auto byte_at = [](std::size_t i) { return static_cast<char>('a' + i % 26); };
-  for (std::size_t i = 0; i < total; ++i) ASSERT_EQ(printer.Write(static_cast<std::uint8_t>(byte_at(i))), PrinterPort::Status::kReady);
+  for (std::size_t i = 0; i < total; ++i) {
+    ASSERT_EQ(printer.Write(static_cast<std::uint8_t>(byte_at(i))), PrinterPort::Status::kReady);
+  }
   ASSERT_EQ(printer.recent().size(), SimulatedPrinter::kKeptBytes);
   EXPECT_EQ(printer.dropped(), total - SimulatedPrinter::kKeptBytes);
   EXPECT_EQ(printer.recent().front(), byte_at(total - SimulatedPrinter::kKeptBytes));

@@ -44,7 +44,9 @@ std::unique_ptr<ScriptFile> ScriptFile::Open(const std::string& path, const std:
   std::unique_ptr<ScriptFile> file(new ScriptFile(fd, path));
   struct stat status {};
   if (fstat(fd, &status) != 0) throw ScriptError(CannotRead(path, std::strerror(errno)));
-  if (const std::optional<std::string> reason = NotAScript(status.st_mode)) throw ScriptError(CannotRead(path, *reason));
+  if (const std::optional<std::string> reason = NotAScript(status.st_mode)) {
+    throw ScriptError(CannotRead(path, *reason));
+  }
   for (std::int64_t read = 1; std::optional<ScriptCommand> command = file->Next(); ++read) {
     if (command->kind == ScriptCommand::Kind::kPrinter && file->first_printer_line_ == 0) {
       file->first_printer_line_ = command->line;
@@ -78,7 +80,8 @@ std::string_view ScriptFile::Fill(std::size_t want) {
     end_ -= begin_;
     begin_ = 0;
     while (end_ < want && !at_end_) {
-      const ssize_t got = pread(fd_, buffer_.data() + end_, buffer_.size() - end_, buffer_offset_ + static_cast<off_t>(end_));
+      const ssize_t got =
+          pread(fd_, buffer_.data() + end_, buffer_.size() - end_, buffer_offset_ + static_cast<off_t>(end_));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw ScriptError(CannotRead(path_, std::strerror(errno)));
       if (got == 0) at_end_ = true;
