@@ -1,6 +1,8 @@
 // Parses the command line, builds a host, runs the program on it and
 // returns its exit status.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -14,6 +16,8 @@
 #include "hosts/end_signals.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/run_setup.h"
+#include "hosts/script/quoted.h"
+#include "hosts/standard_descriptors.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/write_signals.h"
 
@@ -30,7 +34,7 @@ constexpr int kOutOfMemoryStatus = 1;
 // --help and --version: their text on standard output.
 int WriteToStandardOutput(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "egacolors: could not write to standard output\n");
+    std::fprintf(stderr, "egacolors: could not write to standard output: %s\n", std::strerror(errno));
     return kOutputFailedStatus;
   }
   return 0;
@@ -41,12 +45,14 @@ int ExportColors(const ega::CommandLine& line) {
   const std::string format = line.colors_format.value_or(std::string(ega::kDefaultExportFormat));
   const ega::ColorSet set = line.default_palette ? ega::ColorSet::kDefaultPalette : ega::ColorSet::kAllColors;
   if (!ega::WritePaletteExport(format, set, std::cout)) {
-    std::fprintf(stderr, "egacolors: unknown colour format \"%s\" (valid: %s, default)\n",
-                 format.c_str(), ega::ExportFormatList().c_str());
+    std::fprintf(stderr, "egacolors: unknown colour format %s (valid: %s, default)\n", ega::Quoted(format).c_str(),
+                 ega::ExportFormatList().c_str());
     return kUsageStatus;
   }
+  errno = 0;
   if (!std::cout.flush()) {
-    std::fprintf(stderr, "egacolors: could not write the colours to standard output\n");
+    std::fprintf(stderr, "egacolors: could not write the colours to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
     return kOutputFailedStatus;
   }
   return 0;
@@ -78,10 +84,12 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
 
 // The program, on whichever host; the host reports how it ended.
 int RunProgram(const ega::CommandLine& line) {
+  // Before the script is read and the window opens, which take time: a
+  // signal meanwhile ends the run at its first waiting point, exit files
+  // written.
+  ega::CatchEndSignals();
   const std::unique_ptr<ega::CommonHost> host = MakeHost(line);
   if (host == nullptr) return kUsageStatus;
-  // After the window has opened, so that these handlers are the ones in force.
-  ega::CatchEndSignals();
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {.ega_present = !line.no_ega}, &ega::RunEgaColors);
   return host->Finish(result);
 }
@@ -102,9 +110,11 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ega::ReserveStandardDescriptors();
   // A printer file that reaches the file size limit is a printer failure,
-  // not the end of the program.
+  // not the end of the program; a closed pipe is a write error, reported.
   ega::IgnoreFileSizeLimitSignal();
+  ega::IgnoreBrokenPipeSignal();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "hosts/printer/printer_destination.h"
+#include "hosts/script/quoted.h"
 
 namespace ega {
 namespace {
@@ -82,13 +83,13 @@ std::optional<std::string> ParseWindowSize(CommandLine& line) {
   int width = 0;
   int height = 0;
   if (x == std::string_view::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height)) {
-    return "--size: \"" + line.size + "\" is not WIDTHxHEIGHT, such as 1280x960";
+    return "--size: " + Quoted(line.size) + " is not WIDTHxHEIGHT, such as 1280x960";
   }
-  if (width < kSmallestWindowWidth || height < kSmallestWindowHeight || width > kLargestWindowSide ||
-      height > kLargestWindowSide) {
-    return "--size: " + line.size + " is outside " + std::to_string(kSmallestWindowWidth) + "x" +
-           std::to_string(kSmallestWindowHeight) + " to " + std::to_string(kLargestWindowSide) + "x" +
-           std::to_string(kLargestWindowSide);
+  if (width < kSmallestWindowWidth || height < kSmallestWindowHeight || width > kLargestWindowWidth ||
+      height > kLargestWindowHeight) {
+    return "--size: " + std::to_string(width) + "x" + std::to_string(height) + " is outside " +
+           std::to_string(kSmallestWindowWidth) + "x" + std::to_string(kSmallestWindowHeight) + " to " +
+           std::to_string(kLargestWindowWidth) + "x" + std::to_string(kLargestWindowHeight);
   }
   line.window_width = width;
   line.window_height = height;
@@ -133,7 +134,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
       continue;
     }
     if (options_ended || !arg.starts_with('-') || arg == "-") {
-      return UsageError{"unexpected argument \"" + std::string(arg) + "\" (try --help)"};
+      return UsageError{"unexpected argument " + Quoted(arg) + " (try --help)"};
     }
     if (ParseColorsOption(argc, argv, i, line) || ParseMuteOption(arg, line)) continue;
     bool known = false;
@@ -155,7 +156,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
         known = true;
       }
     }
-    if (!known) return UsageError{"unknown option \"" + std::string(arg) + "\" (try --help)"};
+    if (!known) return UsageError{"unknown option " + Quoted(arg) + " (try --help)"};
   }
   if (line.default_palette) line.colors = true;
   if (line.help || line.version) return line;

@@ -42,10 +42,13 @@ inline constexpr const char* kMuteEnvironmentVariable = "EGACOLORS_MUTE";
 // on mute, 0, no, false, off or nothing do not; any other value is refused.
 // Only the sound goes: tones take their time all the same.
 std::variant<bool, UsageError> MuteRequested(const CommandLine& line, const char* mute_environment);
-// The smallest and largest window --size accepts.
+// The smallest and largest window --size accepts: the largest is 8192x6144,
+// 4:3 at eight times the default, which no screen comes near (a frame of
+// it is 192 MiB), where a window the size of a poster would take gigabytes.
 inline constexpr int kSmallestWindowWidth = 320;
 inline constexpr int kSmallestWindowHeight = 175;
-inline constexpr int kLargestWindowSide = 16384;
+inline constexpr int kLargestWindowWidth = 8192;
+inline constexpr int kLargestWindowHeight = 6144;
 
 // The text of --help.
 std::string HelpText();

@@ -6,6 +6,7 @@
 #include "console/errors.h"
 #include "hosts/end_signals.h"
 #include "hosts/printer/not_connected_port.h"
+#include "hosts/printer/waiting_port.h"
 
 namespace ega {
 namespace {
@@ -25,8 +26,14 @@ CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
       frame_(std::make_unique<Frame>()),
       shown_(std::make_unique<Frame>()) {
   // A run on a virtual clock has only its script for a keyboard, even an empty one.
-  if (!settings.script.empty() || timing_ == Timing::kVirtual) script_.emplace(std::move(settings.script));
-  if (simulated_ != nullptr) record_.set_printer_output(&simulated_->output());
+  if (!settings.script && timing_ == Timing::kVirtual) {
+    settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
+  }
+  if (settings.script) script_.emplace(std::move(settings.script));
+  if (simulated_ != nullptr) record_.set_printer(simulated_);
+  if (auto* waiting = dynamic_cast<WaitingPort*>(printer_.get())) {
+    waiting->set_while_waiting([this] { WhilePrinterWaits(); });
+  }
 }
 
 CommonHost::~CommonHost() = default;
@@ -35,10 +42,15 @@ CommonHost::~CommonHost() = default;
 
 void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
   ++polls_;
+  printer_target_ = TargetFor(console, keys);
   PumpEvents(TargetFor(console, keys));
   EndIfAsked();
   PlayScript(console, keys);
-  if (timing_ == Timing::kVirtual) return;
+  if (timing_ == Timing::kVirtual) {
+    if (!keys.empty()) last_wait_mark_.reset();
+    if (keys.empty() && script_) PassIdleWait(console);
+    return;
+  }
   const double now = Clock();
   Tick(now);
   PresentIfDue(console, now);
@@ -57,6 +69,7 @@ void CommonHost::PollEvents(const Console& console, KeyBuffer& keys) {
 }
 
 void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) {
+  printer_target_ = TargetFor(console, keys);
   if (timing_ == Timing::kVirtual) {
     EndIfAsked();
     SleepUntil(deadline_seconds, TargetFor(console, keys));
@@ -76,6 +89,14 @@ void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyB
   }
 }
 
+// A printer port waits inside a print statement (for a busy device, for
+// lp): the events that come meanwhile are handled as at a waiting point, and
+// an end signal or a closed window ends the wait, and the program.
+void CommonHost::WhilePrinterWaits() {
+  PumpEvents(printer_target_);
+  EndIfAsked();
+}
+
 void CommonHost::PlayTone(const Tone& tone) {
   record_.LogTone(tone);
   StartTone(tone);
@@ -86,7 +107,16 @@ EventTarget CommonHost::TargetFor(const Console& console, KeyBuffer& keys) {
 }
 
 void CommonHost::PlayScript(const Console& console, KeyBuffer& keys) {
-  if (!script_ || script_->Poll(console, keys, *this)) return;
+  if (!script_) return;
+  bool more = false;
+  try {
+    more = script_->Poll(console, keys, *this);
+  } catch (const ScriptError& error) {
+    // The script changed since it was read through, or cannot be read now.
+    std::fprintf(stderr, "egacolors: %s\n", error.what());
+    throw ProgramExit{kBadScriptStatus};
+  }
+  if (more) return;
   script_.reset();
   if (timing_ == Timing::kVirtual) {
     std::fprintf(stderr, "egacolors: the script ended while the program waits for a key\n");
@@ -95,13 +125,27 @@ void CommonHost::PlayScript(const Console& console, KeyBuffer& keys) {
   while (!typed_during_script_.empty()) keys.Push(typed_during_script_.Pop());
 }
 
+// On a virtual clock the polls of a wait take no time. Once the program
+// does nothing between two of them (its picture, its clock and its tones
+// stay as they were), it only polls for a key and every further poll would
+// find it the same: the rest of the wait passes at once, without making
+// them, however long it is.
+void CommonHost::PassIdleWait(const Console& console) {
+  const WaitMark mark{console.revision(), record_.tones().total(), Clock()};
+  if (last_wait_mark_ == mark) script_->SkipWaits();
+  last_wait_mark_ = mark;
+}
+
 void CommonHost::RunHostCommand(const ScriptCommand& command, const Console& console) {
   switch (command.kind) {
+    // A signal while the file was written ends the run at once.
     case ScriptCommand::Kind::kSnap:
       record_.Snap(console, command.path);
+      EndIfAsked();
       break;
     case ScriptCommand::Kind::kDump:
       record_.Dump(console, command.path);
+      EndIfAsked();
       break;
     case ScriptCommand::Kind::kPrinter:
       // Runs are refused printer lines unless their printer is simulated.
@@ -129,6 +173,7 @@ void CommonHost::EndIfAsked() const {
 // ---- The end ---------------------------------------------------------------
 
 void CommonHost::ProgramEnded(int status, const Console& console) {
+  printer_target_ = EventTarget{};
   record_.WriteExitFiles(console);
   if (timing_ == Timing::kVirtual) return;
   auto ended = std::make_unique<EndedPicture>();

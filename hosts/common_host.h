@@ -27,13 +27,14 @@
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/run_record.h"
 #include "hosts/script/script_player.h"
+#include "hosts/script/script_source.h"
 
 namespace ega {
 
 // What a run is given, whatever its host.
 struct HostSettings {
-  // Played to the program before the keyboard; may be empty.
-  std::vector<ScriptCommand> script;
+  // Played to the program before the keyboard; may be null.
+  std::unique_ptr<ScriptSource> script;
   ExitFiles exit_files;
   // Where printer bytes go; a SimulatedPrinter is what the script's printer
   // lines act on.
@@ -80,6 +81,9 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   static constexpr int kScriptRanOutStatus = 3;
   // A run on a virtual clock ended by signal N exits with this plus N.
   static constexpr int kSignalStatusBase = 128;
+  // The status of a run whose script, read through at the start, could not
+  // be read as it played.
+  static constexpr int kBadScriptStatus = 2;
 
   CommonHost(HostSettings settings, Timing timing, double refresh_hz);
 
@@ -139,6 +143,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   // script's keys reach it first.
   EventTarget TargetFor(const Console& console, KeyBuffer& keys);
   void PlayScript(const Console& console, KeyBuffer& keys);
+  void PassIdleWait(const Console& console);
+  void WhilePrinterWaits();
   void EndIfAsked() const;
   void PresentIfDue(const Console& console, double now_seconds);
   void PresentEndedIfDue(double now_seconds);
@@ -150,7 +156,17 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   RunRecord record_;
   std::unique_ptr<PrinterPort> printer_;
   SimulatedPrinter* simulated_ = nullptr;
+  // What a poll of a script's wait found, on a virtual clock: the console's
+  // revision, the tones logged and the clock.
+  struct WaitMark {
+    std::uint64_t revision = 0;
+    std::uint64_t tones = 0;
+    double clock_seconds = 0.0;
+    bool operator==(const WaitMark&) const = default;
+  };
+
   std::optional<ScriptPlayer> script_;  // until it has been played
+  std::optional<WaitMark> last_wait_mark_;  // the previous poll of a wait
   KeyBuffer typed_during_script_;
   FrameSchedule schedule_;
   PollPacing pacing_;
@@ -158,6 +174,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   std::unique_ptr<Frame> frame_;  // the frame being made
   std::unique_ptr<Frame> shown_;  // the frame the screen shows
   std::unique_ptr<EndedPicture> ended_;
+  // Where events go while the printer port waits: those of the last waiting point.
+  EventTarget printer_target_;
   std::int64_t polls_ = 0;
   bool quit_requested_ = false;
   bool dismissed_ = false;

@@ -11,7 +11,7 @@ using nlohmann::json;
 
 // Printer bytes as a string of the code points U+0000 to U+00FF, one per
 // byte, so that every byte reads back exactly.
-std::string BytesAsLatin1Utf8(const std::string& bytes) {
+std::string BytesAsLatin1Utf8(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
@@ -77,7 +77,8 @@ json DumpConsole(const Console& console, const HostRecord& record) {
   }
   dump["tones"] = std::move(tones);
   dump["tones_dropped"] = record.tones != nullptr ? record.tones->dropped() : 0;
-  dump["printer"] = record.printer_output != nullptr ? BytesAsLatin1Utf8(*record.printer_output) : std::string();
+  dump["printer"] = record.printer != nullptr ? BytesAsLatin1Utf8(record.printer->recent()) : std::string();
+  dump["printer_dropped"] = record.printer != nullptr ? record.printer->dropped() : 0;
   const TrapTarget* target = console.trap.target();
   dump["trap"] = {{"target", target != nullptr ? target->name : "none"},
                   {"handling", console.trap.handling()},

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/types.h"
+#include "hosts/printer/simulated_printer.h"
 #include "hosts/tone_log.h"
 
 namespace ega {
@@ -15,8 +16,8 @@ class Console;
 
 // What a dump holds beyond the console itself: what the host recorded.
 struct HostRecord {
-  const ToneLog* tones = nullptr;               // the tones requested, in order
-  const std::string* printer_output = nullptr;  // every byte the printer took
+  const ToneLog* tones = nullptr;             // the tones requested, in order
+  const SimulatedPrinter* printer = nullptr;  // what the simulated printer took
 };
 
 nlohmann::json DumpConsole(const Console& console, const HostRecord& record);

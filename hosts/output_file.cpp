@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +12,15 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
+#include <utility>
 #include <variant>
 
+#include "hosts/end_signals.h"
+#include "hosts/script/quoted.h"
 #include "hosts/write_signals.h"
 
 namespace ega {
@@ -26,19 +32,84 @@ constexpr int kMaxLinks = 40;
 // suffix after; the name is cut so that the whole stays a valid file name.
 constexpr std::size_t kMaxNameInTemporary = 200;
 constexpr int kTemporaryAttempts = 100;
+// A descriptor that blocks is written a part at a time, no more than a pipe
+// takes without blocking once it says that it has room.
+constexpr std::size_t kBlockingPartBytes = 4096;
+// Until its content is complete, a new file may be read by its owner alone.
+constexpr mode_t kPrivateMode = 0600;
+
+constexpr const char* kStickyLinkRefused =
+    "it is a link in a sticky folder that anyone may write to, and belongs neither to you nor to the folder's "
+    "owner";
+constexpr const char* kNoReader = "no process has the FIFO open for reading";
+
+// Why a write failed: an errno, and a reason of the program's own that is
+// said instead of the errno's text when there is one.
+struct Failure {
+  int error = 0;
+  std::string reason;
+};
+using Outcome = std::optional<Failure>;  // nothing: done
+
+Failure Interrupted() { return {EINTR, std::string("interrupted by ") + EndSignalName(PendingEndSignal())}; }
+
+std::string Text(const Failure& failure) {
+  if (!failure.reason.empty()) return failure.reason;
+  if (failure.error == EINTR) return Interrupted().reason;
+  return std::strerror(failure.error);
+}
+
+// A descriptor of this file's own, closed when it goes.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes it, with the errno of a close that failed; 0 otherwise.
+  int Close() {
+    const int result = close(std::exchange(fd_, -1));
+    return result == 0 || errno == EINTR ? 0 : errno;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// What one write is: its bytes, how long a part may wait to be taken, and
+// the count of end signals before it, which a new one changes.
+struct Writing {
+  std::string_view bytes;
+  double stalled_write_seconds;
+  std::uint32_t since;
+};
+
+// ---- What a path names -------------------------------------------------------
 
 // What a path names, once its links are followed.
 struct Descriptor {
   int fd;  // one of this process's, written at its position and left open
 };
 struct InPlace {
-  std::string path;  // a device, a FIFO, a socket: opened and written as it is
+  Fd folder;
+  std::string name;           // a device, a FIFO, a socket, a terminal in `folder`
+  mode_t type;                // its S_IFMT bits
+  bool through_link = false;  // `name` is a link of /proc to a thing with no path
 };
 struct Replaceable {
-  std::string path;  // the file itself, all links followed
+  Fd folder;
+  std::string name;                     // a regular file in `folder`, or nothing yet
   std::optional<struct stat> existing;  // nothing: a new file
 };
-using Target = std::variant<Descriptor, InPlace, Replaceable, int>;  // int: errno
+using Target = std::variant<Descriptor, InPlace, Replaceable, Failure>;
 
 std::optional<int> ParseDescriptor(std::string_view digits) {
   int fd = -1;
@@ -61,90 +132,183 @@ std::optional<int> DescriptorNamed(std::string_view path) {
   return std::nullopt;
 }
 
-// The path a symbolic link points to, relative to the link's folder.
-std::variant<std::string, int> FollowLink(const std::string& link) {
+// A path as its folder and its last name; a path that ends in "/" names a
+// folder, whose last name is ".".
+std::pair<std::string, std::string> Split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  const std::string name = path.substr(slash + 1);
+  return {slash == 0 ? "/" : path.substr(0, slash), name.empty() ? "." : name};
+}
+
+Fd OpenFolder(int at, const std::string& path) {
+  return Fd(openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The kernel's rule for links in sticky folders that anyone may write to
+// (fs.protected_symlinks): such a link is followed only for its owner, or
+// when the folder's owner owns it too. Following links here, by hand, the
+// rule is kept here.
+bool MayFollow(const struct stat& link, int folder) {
+  struct stat status {};
+  if (fstat(folder, &status) != 0) return false;
+  const bool open_to_all = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+  return !open_to_all || link.st_uid == geteuid() || link.st_uid == status.st_uid;
+}
+
+std::variant<std::string, Failure> ReadLinkAt(int folder, const std::string& name) {
   char buffer[PATH_MAX];
-  const ssize_t length = readlink(link.c_str(), buffer, sizeof buffer);
-  if (length < 0) return errno;
-  if (static_cast<std::size_t>(length) == sizeof buffer) return ENAMETOOLONG;
-  const std::filesystem::path target(std::string(buffer, static_cast<std::size_t>(length)));
-  if (target.is_absolute()) return target.string();
-  return (std::filesystem::path(link).parent_path() / target).string();
+  const ssize_t length = readlinkat(folder, name.c_str(), buffer, sizeof buffer);
+  if (length < 0) return Failure{errno, {}};
+  if (static_cast<std::size_t>(length) == sizeof buffer) return Failure{ENAMETOOLONG, {}};
+  return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 // A link whose text names nothing may still lead somewhere: the links of
 // /proc lead to pipes and sockets that have no path.
-Target ThroughLinkToNoPath(const std::string& link, const std::string& missing) {
+Target ThroughLinkToNoPath(Fd link_folder, const std::string& link, Fd folder, const std::string& missing) {
   struct stat status {};
-  if (stat(link.c_str(), &status) != 0) return Replaceable{missing, std::nullopt};
-  if (S_ISDIR(status.st_mode)) return EISDIR;
-  return InPlace{link};
+  if (fstatat(link_folder.get(), link.c_str(), &status, 0) != 0) return Replaceable{std::move(folder), missing, {}};
+  if (S_ISDIR(status.st_mode)) return Failure{EISDIR, {}};
+  return InPlace{std::move(link_folder), link, status.st_mode & S_IFMT, true};
 }
 
+// Follows the links from `name` in `folder`, each through the folder that
+// holds it.
 Target Resolve(const std::string& path) {
-  std::string current = path;
-  std::optional<std::string> last_link;
+  if (std::optional<int> fd = DescriptorNamed(path)) return Descriptor{*fd};
+  auto [folder_path, name] = Split(path);
+  Fd folder = OpenFolder(AT_FDCWD, folder_path);
+  if (!folder) return Failure{errno, {}};
+  Fd link_folder;
+  std::string link;
   for (int links = 0; links <= kMaxLinks; ++links) {
-    if (std::optional<int> fd = DescriptorNamed(current)) return Descriptor{*fd};
+    if (name == "." || name == "..") return Failure{EISDIR, {}};
     struct stat status {};
-    if (lstat(current.c_str(), &status) != 0) {
-      if (errno != ENOENT) return errno;
-      if (last_link) return ThroughLinkToNoPath(*last_link, current);
-      return Replaceable{current, std::nullopt};
+    if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return Failure{errno, {}};
+      if (link_folder) return ThroughLinkToNoPath(std::move(link_folder), link, std::move(folder), name);
+      return Replaceable{std::move(folder), name, {}};
     }
-    if (S_ISLNK(status.st_mode)) {
-      std::variant<std::string, int> next = FollowLink(current);
-      if (const int* error = std::get_if<int>(&next)) return *error;
-      last_link = current;
-      current = std::get<std::string>(std::move(next));
-      continue;
-    }
-    if (S_ISDIR(status.st_mode)) return EISDIR;
-    if (S_ISREG(status.st_mode)) return Replaceable{current, status};
-    return InPlace{current};
+    if (S_ISDIR(status.st_mode)) return Failure{EISDIR, {}};
+    if (S_ISREG(status.st_mode)) return Replaceable{std::move(folder), name, status};
+    if (!S_ISLNK(status.st_mode)) return InPlace{std::move(folder), name, status.st_mode & S_IFMT};
+    if (!MayFollow(status, folder.get())) return Failure{EACCES, kStickyLinkRefused};
+    std::variant<std::string, Failure> text = ReadLinkAt(folder.get(), name);
+    if (const Failure* failure = std::get_if<Failure>(&text)) return *failure;
+    if (std::optional<int> fd = DescriptorNamed(std::get<std::string>(text))) return Descriptor{*fd};
+    auto [next_folder_path, next_name] = Split(std::get<std::string>(text));
+    Fd next_folder = OpenFolder(folder.get(), next_folder_path);
+    if (!next_folder) return Failure{errno, {}};
+    link_folder = std::exchange(folder, std::move(next_folder));
+    link = std::exchange(name, next_name);
   }
-  return ELOOP;
+  return Failure{ELOOP, {}};
 }
 
-// Writes all of `bytes`, waiting while a non-blocking descriptor is full.
-// Returns 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view bytes) {
+// ---- Writing ---------------------------------------------------------------------
+
+Outcome AwaitRoom(int fd, const Writing& writing) {
+  switch (WaitForDescriptor(fd, POLLOUT, writing.stalled_write_seconds, writing.since)) {
+    case DescriptorWait::kReady:
+      return std::nullopt;
+    case DescriptorWait::kTimedOut: {
+      char reason[96];
+      std::snprintf(reason, sizeof reason, "nothing was taken for %g seconds", writing.stalled_write_seconds);
+      return Failure{ETIMEDOUT, reason};
+    }
+    case DescriptorWait::kEndSignal:
+      break;
+  }
+  return Interrupted();
+}
+
+// Whether a write to `fd` may block: a descriptor without O_NONBLOCK, but
+// for a regular file, whose writes never wait for a reader.
+bool MayBlock(int fd) {
+  struct stat status {};
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) == 0 && fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// Writes all of `writing.bytes`, waiting, within its bounds, while `fd` is
+// full. A descriptor that blocks is asked first whether it has room, so that
+// a signal can never come too late to cut the write short.
+Outcome WriteAll(int fd, const Writing& writing) {
   SigpipeBlock block;
+  const bool blocking = MayBlock(fd);
+  std::string_view bytes = writing.bytes;
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), SSIZE_MAX));
+    if (blocking) {
+      if (Outcome failure = AwaitRoom(fd, writing)) return failure;
+    }
+    const std::size_t part = std::min<std::size_t>(bytes.size(), blocking ? kBlockingPartBytes : SSIZE_MAX);
+    const ssize_t written = write(fd, bytes.data(), part);
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
-    if (written == 0) return EIO;
-    if (errno == EINTR) continue;
+    if (written == 0) return Failure{EIO, {}};
+    if (errno == EINTR) {
+      if (EndSignalCount() != writing.since) return Interrupted();
+      continue;
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, -1);
+      if (Outcome failure = AwaitRoom(fd, writing)) return failure;
       continue;
     }
     const int error = errno;
     if (error == EPIPE) block.DiscardRaised();
-    return error;
+    return Failure{error, {}};
   }
-  return 0;
+  return std::nullopt;
 }
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+// openat(2), tried again after a signal unless it was an end signal.
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode, const Writing& writing) {
   for (;;) {
-    const int fd = open(path, flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
+    const int fd = openat(folder, name.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR || EndSignalCount() != writing.since) return fd;
   }
 }
 
-int CloseChecked(int fd) { return close(fd) == 0 || errno == EINTR ? 0 : errno; }
+Outcome WriteAndClose(Fd fd, const Writing& writing) {
+  Outcome failure = WriteAll(fd.get(), writing);
+  const int close_error = fd.Close();
+  if (!failure && close_error != 0) failure = Failure{close_error, {}};
+  return failure;
+}
 
-int WriteInPlace(const std::string& path, std::string_view bytes) {
-  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = WriteAll(fd, bytes);
-  const int close_error = CloseChecked(fd);
-  return error != 0 ? error : close_error;
+// A Unix socket is connected to, through a descriptor of its node so that
+// neither its name's length nor a link put in its place can matter.
+Outcome WriteToSocket(const InPlace& target, const Writing& writing) {
+  const int follow = target.through_link ? 0 : O_NOFOLLOW;
+  const Fd node(OpenAt(target.folder.get(), target.name, O_PATH | O_CLOEXEC | follow, 0, writing));
+  if (!node) return Failure{errno, {}};
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d", node.get());
+  for (const int type : {SOCK_STREAM, SOCK_SEQPACKET}) {
+    Fd socket(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket) return Failure{errno, {}};
+    if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      return WriteAndClose(std::move(socket), writing);
+    }
+    if (errno == EAGAIN) return Failure{EAGAIN, "the socket takes no more connections now"};
+    if (errno != EPROTOTYPE) return Failure{errno, {}};
+  }
+  return Failure{EPROTOTYPE, "the socket takes datagrams, not a stream of bytes"};
+}
+
+Outcome WriteInPlace(const InPlace& target, const Writing& writing) {
+  if (target.type == S_IFSOCK) return WriteToSocket(target, writing);
+  const int follow = target.through_link ? 0 : O_NOFOLLOW;
+  Fd fd(OpenAt(target.folder.get(), target.name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | follow, 0, writing));
+  if (!fd) return Failure{errno, errno == ENXIO && target.type == S_IFIFO ? kNoReader : ""};
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0) return Failure{errno, {}};
+  if (S_ISREG(status.st_mode)) return Failure{EAGAIN, "it became a regular file while it was opened"};
+  return WriteAndClose(std::move(fd), writing);
 }
 
 std::string UniqueSuffix(int attempt) {
@@ -156,58 +320,71 @@ std::string UniqueSuffix(int attempt) {
   return std::string(text, static_cast<std::size_t>(length));
 }
 
-// A new file beside `target` that nobody else has, created with 0666 less
-// the umask; its name is put in `temporary`. Returns the descriptor or -errno.
-int CreateTemporary(const std::filesystem::path& target, std::string& temporary) {
-  const std::string name = target.filename().string().substr(0, kMaxNameInTemporary);
+// A new file beside `name` in `folder` that nobody else has, created with
+// `mode` (less the umask); its name is put in `temporary`.
+std::variant<Fd, Failure> CreateTemporary(const Replaceable& target, mode_t mode, const Writing& writing,
+                                          std::string& temporary) {
+  const std::string name = target.name.substr(0, kMaxNameInTemporary);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporary = (target.parent_path() / ("." + name + UniqueSuffix(attempt))).string();
-    const int fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) return -errno;
+    temporary = "." + name + UniqueSuffix(attempt);
+    const int fd = OpenAt(target.folder.get(), temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode,
+                          writing);
+    if (fd >= 0) return Fd(fd);
+    if (errno != EEXIST) return Failure{errno, {}};
   }
-  return -EEXIST;
+  return Failure{EEXIST, {}};
 }
 
-// The old file's permission bits on the new one, and its owner where the
-// user may give it away (as root); otherwise the new file is the user's own.
-int KeepAttributes(int fd, const struct stat& old) {
-  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-    [[maybe_unused]] const bool owner_kept = fchown(fd, old.st_uid, old.st_gid) == 0;
-  }
-  return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
 }
 
-int Replace(const Replaceable& target, std::string_view bytes) {
-  const std::filesystem::path path(target.path);
-  if (!path.has_filename()) return EISDIR;
-  if (target.existing && faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+// The old file's owner on the new one where the user may give it (its owner
+// as root, its group as a member of it); then its final permission bits,
+// which a change of owner would have cleared of set-user-ID.
+Outcome SetAttributes(int fd, const std::optional<struct stat>& old, mode_t mode) {
+  if (old && (old->st_uid != geteuid() || old->st_gid != getegid())) {
+    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+      [[maybe_unused]] const bool group_kept = fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
+    }
+  }
+  return fchmod(fd, mode) == 0 ? Outcome() : Failure{errno, {}};
+}
+
+Outcome Replace(const Replaceable& target, const Writing& writing) {
+  const int folder = target.folder.get();
+  if (target.existing && faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) return Failure{errno, {}};
+  const mode_t mode = target.existing ? target.existing->st_mode & 07777 : 0666 & ~CurrentUmask();
   std::string temporary;
-  const int fd = CreateTemporary(path, temporary);
-  if (fd < 0) return -fd;
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && target.existing) error = KeepAttributes(fd, *target.existing);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  const int close_error = CloseChecked(fd);
-  if (error == 0) error = close_error;
-  if (error == 0 && rename(temporary.c_str(), target.path.c_str()) != 0) error = errno;
-  if (error != 0) unlink(temporary.c_str());
-  return error;
+  std::variant<Fd, Failure> created = CreateTemporary(target, mode & kPrivateMode, writing, temporary);
+  if (const Failure* failure = std::get_if<Failure>(&created)) return *failure;
+  Fd fd = std::get<Fd>(std::move(created));
+  Outcome failure = WriteAll(fd.get(), writing);
+  if (!failure) failure = SetAttributes(fd.get(), target.existing, mode);
+  if (!failure && fsync(fd.get()) != 0) failure = Failure{errno, {}};
+  const int close_error = fd.Close();
+  if (!failure && close_error != 0) failure = Failure{close_error, {}};
+  if (!failure && renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) failure = Failure{errno, {}};
+  if (failure) unlinkat(folder, temporary.c_str(), 0);
+  return failure;
 }
 
-int Write(const Target& target, std::string_view bytes) {
-  if (const int* error = std::get_if<int>(&target)) return *error;
-  if (const auto* descriptor = std::get_if<Descriptor>(&target)) return WriteAll(descriptor->fd, bytes);
-  if (const auto* in_place = std::get_if<InPlace>(&target)) return WriteInPlace(in_place->path, bytes);
-  return Replace(std::get<Replaceable>(target), bytes);
+Outcome Write(const Target& target, const Writing& writing) {
+  if (const auto* failure = std::get_if<Failure>(&target)) return *failure;
+  if (const auto* descriptor = std::get_if<Descriptor>(&target)) return WriteAll(descriptor->fd, writing);
+  if (const auto* in_place = std::get_if<InPlace>(&target)) return WriteInPlace(*in_place, writing);
+  return Replace(std::get<Replaceable>(target), writing);
 }
 
 }  // namespace
 
-std::string WriteOutputFile(const std::string& path, std::string_view bytes) {
-  const int error = Write(Resolve(path), bytes);
-  if (error == 0) return {};
-  return "cannot write " + path + ": " + std::strerror(error);
+std::string WriteOutputFile(const std::string& path, std::string_view bytes, double stalled_write_seconds) {
+  const Writing writing{bytes, stalled_write_seconds, EndSignalCount()};
+  const Outcome failure = Write(Resolve(path), writing);
+  if (!failure) return {};
+  return "cannot write " + Shown(path) + ": " + Text(*failure);
 }
 
 }  // namespace ega

@@ -4,9 +4,11 @@
 // exit status, which is 2 when a file could not be written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/console_state.h"
+#include "hosts/printer/simulated_printer.h"
 #include "hosts/tone_log.h"
 
 namespace ega {
@@ -27,8 +29,8 @@ class RunRecord {
   void LogTone(const Tone& tone) { tones_.Add(tone); }
   const ToneLog& tones() const { return tones_; }
 
-  // The bytes a simulated printer took, for dumps; none with a real printer.
-  void set_printer_output(const std::string* output) { printer_output_ = output; }
+  // The simulated printer, whose bytes dumps show; none with a real printer.
+  void set_printer(const SimulatedPrinter* printer) { printer_ = printer; }
 
   // A snapshot or dump asked for by a script: one that cannot be written is
   // reported and ends the program at once.
@@ -46,12 +48,13 @@ class RunRecord {
   int Finish(const ProgramResult& result) const;
 
  private:
-  // Reports `error` (empty: none) and keeps it; true when there was one.
-  bool Report(const std::string& error);
+  // Reports `error` (empty: none) and keeps it, unless an end signal came
+  // after the count `signals_before`; true when it was kept.
+  bool Report(const std::string& error, std::uint32_t signals_before);
 
   ExitFiles exit_files_;
   ToneLog tones_;
-  const std::string* printer_output_ = nullptr;
+  const SimulatedPrinter* printer_ = nullptr;
   std::string file_error_;
 };
 

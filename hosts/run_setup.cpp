@@ -2,20 +2,21 @@
 
 #include <cstdlib>
 
+#include "hosts/end_signals.h"
 #include "hosts/printer/printer_destination.h"
 #include "hosts/printer/simulated_printer.h"
-#include "hosts/script/script.h"
+#include "hosts/script/quoted.h"
+#include "hosts/script/script_file.h"
 
 namespace ega {
 namespace {
 
-std::string PrinterLinesRefused(const std::string& script_path, const ScriptCommand& command,
-                                DefaultPrinter default_printer) {
+std::string PrinterLinesRefused(const std::string& script_path, std::int64_t line, DefaultPrinter default_printer) {
   const char* why = default_printer == DefaultPrinter::kSimulated
                         ? "printer lines need the simulated printer, not a printer chosen with --printer or "
                           "EGACOLORS_PRINTER"
                         : "printer lines need --headless";
-  return script_path + ":" + std::to_string(command.line) + ": " + why;
+  return Shown(script_path) + ":" + std::to_string(line) + ": " + why;
 }
 
 }  // namespace
@@ -23,9 +24,14 @@ std::string PrinterLinesRefused(const std::string& script_path, const ScriptComm
 std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
   HostSettings settings;
   settings.exit_files = {.dump = line.dump_on_exit, .snap = line.snap_on_exit};
+  std::int64_t first_printer_line = 0;
   if (!line.script.empty()) {
     try {
-      settings.script = LoadScript(line.script);
+      // An end signal while a long script is read through ends the reading:
+      // the run then ends at its first waiting point, before the script plays.
+      std::unique_ptr<ScriptFile> script = ScriptFile::Open(line.script, [] { return PendingEndSignal() != 0; });
+      first_printer_line = script->first_printer_line();
+      settings.script = std::move(script);
     } catch (const ScriptError& error) {
       return std::string(error.what());
     }
@@ -33,8 +39,8 @@ std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, Defa
   const PrinterChoice choice = ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
   if (!choice.error.empty()) return choice.error;
   const bool simulated = !choice.destination && default_printer == DefaultPrinter::kSimulated;
-  if (const ScriptCommand* command = FirstPrinterCommand(settings.script); command != nullptr && !simulated) {
-    return PrinterLinesRefused(line.script, *command, default_printer);
+  if (first_printer_line != 0 && !simulated) {
+    return PrinterLinesRefused(line.script, first_printer_line, default_printer);
   }
   if (simulated) {
     settings.printer = std::make_unique<SimulatedPrinter>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/output_file.h"
+#include "hosts/script/quoted.h"
 
 namespace ega {
 namespace {
@@ -49,7 +50,7 @@ std::optional<std::string> EncodePng(Setup&& setup, const std::vector<const std:
 template <class Setup>
 std::string WritePng(const std::string& path, Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
   const std::optional<std::string> encoded = EncodePng(std::forward<Setup>(setup), rows);
-  if (!encoded) return "cannot write " + path + ": " + std::strerror(ENOMEM);
+  if (!encoded) return "cannot write " + Shown(path) + ": " + std::strerror(ENOMEM);
   return WriteOutputFile(path, *encoded);
 }
 

@@ -34,6 +34,9 @@ class ToneLog {
   // How many earlier tones recent() leaves out.
   std::uint64_t dropped() const { return dropped_ + (tones_.size() - recent().size()); }
 
+  // How many tones have been added in all.
+  std::uint64_t total() const { return dropped_ + tones_.size(); }
+
   // Every tone still held: all of them in a run of fewer than kKept.
   const std::vector<Tone>& held() const { return tones_; }
 

@@ -9,6 +9,8 @@ namespace ega {
 
 void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void IgnoreBrokenPipeSignal() { std::signal(SIGPIPE, SIG_IGN); }
+
 SigpipeBlock::SigpipeBlock() {
   sigemptyset(&pipe_);
   sigaddset(&pipe_, SIGPIPE);

@@ -12,6 +12,11 @@ namespace ega {
 // Children started by the program get the ordinary disposition back.
 void IgnoreFileSizeLimitSignal();
 
+// Ignores SIGPIPE for the rest of the process, so that a write to a pipe
+// nobody reads fails with EPIPE and is reported like any other write error.
+// Children started by the program get the ordinary disposition back.
+void IgnoreBrokenPipeSignal();
+
 // Keeps SIGPIPE blocked in this thread for its lifetime and swallows the
 // one a write to a vanished reader raises, so that the write fails with
 // EPIPE instead of ending the process. The signal's disposition is left

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,7 +156,42 @@ TEST(ColorsOption, OutputThatCannotBeWrittenIsAnError) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   const ProgramRun run = RunProgram("--colors", "/dev/full");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "egacolors: could not write the colours to standard output\n");
+  EXPECT_EQ(run.err, "egacolors: could not write the colours to standard output: No space left on device\n");
+}
+
+// Standard output a pipe whose reader has gone, as in `egacolors --colors |
+// true`: the program starts with the ordinary SIGPIPE, as from a shell.
+TEST(PrintAndExit, APipeWithNoReaderIsOneLineAndStatusOne) {
+  for (const char* option : {"--colors", "--help", "--version"}) {
+    SCOPED_TRACE(option);
+    int out[2];
+    int err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    close(out[0]);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      dup2(err[1], STDERR_FILENO);
+      std::signal(SIGPIPE, SIG_DFL);
+      execl(EGACOLORS_BINARY, EGACOLORS_BINARY, option, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    std::string errors;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, static_cast<std::size_t>(n));
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(errors.starts_with("egacolors: could not write ")) << errors;
+    EXPECT_TRUE(errors.ends_with(": Broken pipe\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST(CommandLine, SizeTakesWidthByHeightWithinTheWindowsLimits) {
     int width, height;  // 0 x 0: refused
   };
   const Case cases[] = {
-      {"1280x960", 1280, 960}, {"800X600", 800, 600},   {"320x175", 320, 175}, {"16384x16384", 16384, 16384},
+      {"1280x960", 1280, 960}, {"800X600", 800, 600},   {"320x175", 320, 175}, {"8192x6144", 8192, 6144},
+      {"16384x16384", 0, 0},   {"8193x6144", 0, 0},     {"8192x6145", 0, 0},
       {"1280", 0, 0},          {"x960", 0, 0},          {"1280x", 0, 0},       {"1280x960x2", 0, 0},
       {"-800x600", 0, 0},      {"800x-600", 0, 0},      {"+800x600", 0, 0},    {"800 x 600", 0, 0},
       {"319x240", 0, 0},       {"640x174", 0, 0},       {"16385x100", 0, 0},   {"99999999999x1", 0, 0},
@@ -256,6 +257,7 @@ TEST(CommandLine, SizeTakesWidthByHeightWithinTheWindowsLimits) {
   const ProgramRun run = RunProgram("--size big");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "egacolors: --size: \"big\" is not WIDTHxHEIGHT, such as 1280x960\n");
+  EXPECT_EQ(RunProgram("--size 16384x16384").err, "egacolors: --size: 16384x16384 is outside 320x175 to 8192x6144\n");
 }
 
 // The long options a text names: "--name" followed by a blank, "=", "[" or

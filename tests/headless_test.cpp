@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "hosts/script/script.h"
+#include "tests/program_runs.h"
 
 namespace ega {
 namespace {
@@ -89,6 +92,43 @@ TEST_F(HeadlessBinary, BadInputGivesOneLineAndStatusTwo) {
   EXPECT_EQ(Egacolors("--headless").status, 2);
   for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
     EXPECT_EQ(entry.path().extension(), ".txt") << "left behind: " << entry.path();
+  }
+}
+
+// A value from the user, of 100,000 bytes or with a line end in it, makes a
+// message of one short line: at most 80 bytes of it, control bytes escaped.
+TEST_F(HeadlessBinary, MessagesShowAtMostEightyEscapedBytesOfAValue) {
+  const std::string huge(100000, '7');
+  const std::string broken = "two\nlines";
+  WriteScript("key x\nkey F3\nkey Space\nkey Esc\nkey Esc\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* renderer = nullptr;  // EGACOLORS_RENDERER, for the window
+  };
+  const std::vector<Case> cases = {
+      {"a size of 100,000 digits", {"--size", huge + "x600"}},
+      {"an unknown option", {"--" + broken + huge}},
+      {"an argument", {broken + huge}},
+      {"a queue name", {"--printer", "lp:" + broken}},
+      {"a colour format", {"--colors", huge + broken}},
+      {"a script's path", {"--headless", "--script", Path(broken + huge)}},
+      {"an exit file's folder",
+       {"--headless", "--script", Path("script.txt"), "--dump-on-exit", Path(broken + "/d.json")}},
+      {"a printer's path", {"--headless", "--script", Path("script.txt"), "--printer", Path(broken + "/lp")}},
+      {"a renderer", {}, "two\nlines"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.renderer != nullptr) setenv("EGACOLORS_RENDERER", c.renderer, 1);
+    const pid_t pid = testing::StartEgacolors(c.arguments, Path("stderr.txt"));
+    unsetenv("EGACOLORS_RENDERER");
+    EXPECT_TRUE(testing::WaitWithin(pid, 10.0).has_value());
+    std::ifstream in(Path("stderr.txt"));
+    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Lines(errors), 1) << errors;
+    EXPECT_LT(errors.size(), 300u) << errors;
+    EXPECT_EQ(errors.find(broken), std::string::npos) << errors;
   }
 }
 

@@ -5,25 +5,33 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "hosts/end_signals.h"
 #include "hosts/output_file.h"
 #include "hosts/write_signals.h"
 
+#include "tests/program_runs.h"
 #include "tests/temp_files.h"
 
 namespace ega {
@@ -236,6 +244,196 @@ TEST(OutputFile, AWriteOverTheFileSizeLimitFailsAndKeepsTheOldFile) {
   EXPECT_EQ(dir.Names(), std::set<std::string>{"dump.json"});
 }
 
+// ---- What cannot take the bytes now ------------------------------------------
+
+// Runs `body` in a child process, within `limit_seconds`, and returns what it
+// returned; a child that did not end in time is said to have hung.
+std::string InChild(const std::function<std::string()>& body, unsigned limit_seconds = 20) {
+  int report[2];
+  if (pipe(report) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    alarm(limit_seconds);
+    const std::string message = body();
+    [[maybe_unused]] const ssize_t sent = write(report[1], message.data(), message.size());
+    _exit(0);
+  }
+  close(report[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGALRM ? "the write hung" : "the child was ended by a signal";
+  return message;
+}
+
+// A FIFO with the test's reader, which reads nothing; its pipe holds 4 KiB.
+int HoldFifoUnread(const std::string& fifo) {
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader >= 0) fcntl(reader, F_SETPIPE_SZ, 4096);
+  return reader;
+}
+
+TEST(OutputFile, AFifoThatTakesNothingIsAnErrorAtOnceOrAfterItsWait) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(InChild([&] { return WriteOutputFile(fifo, kBytes); }),
+            "cannot write " + fifo + ": no process has the FIFO open for reading");
+  const int reader = HoldFifoUnread(fifo);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(InChild([&] { return WriteOutputFile(fifo, std::string(100000, 'x'), 0.2); }),
+            "cannot write " + fifo + ": nothing was taken for 0.2 seconds");
+  close(reader);
+  EXPECT_TRUE(S_ISFIFO(Lstat(fifo).st_mode));
+}
+
+// A signal comes while the write waits; one that had come before it does not
+// cut it short.
+TEST(OutputFile, AnEndSignalCutsAWaitingWriteShort) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = HoldFifoUnread(fifo);
+  ASSERT_GE(reader, 0);
+  const std::string message = InChild([&] {
+    CatchEndSignals();
+    kill(getpid(), SIGHUP);
+    const pid_t writer = getpid();
+    if (fork() == 0) {
+      usleep(200000);
+      kill(writer, SIGTERM);
+      _exit(0);
+    }
+    return WriteOutputFile(fifo, std::string(100000, 'x'), 15.0);
+  });
+  close(reader);
+  // The first signal is the one the run ends for.
+  EXPECT_EQ(message, "cannot write " + fifo + ": interrupted by SIGHUP");
+}
+
+TEST(OutputFile, AUnixSocketIsConnectedToAndWritten) {
+  TempDir dir;
+  const auto bound = [&](const std::string& name, int type) {
+    const int fd = socket(AF_UNIX, type, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir / name).c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << name;
+    return fd;
+  };
+  const int listening = bound("stream", SOCK_STREAM);
+  ASSERT_EQ(listen(listening, 1), 0);
+  const int not_listening = bound("not-listening", SOCK_STREAM);
+  const int datagrams = bound("datagrams", SOCK_DGRAM);
+  std::string received;
+  std::thread server([&] {
+    const int connection = accept(listening, nullptr, nullptr);
+    char buffer[4096];
+    for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(connection);
+  });
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"stream", ""},
+      {"not-listening", "Connection refused"},
+      {"datagrams", "the socket takes datagrams, not a stream of bytes"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    EXPECT_EQ(WriteOutputFile(path, kBytes), c.error.empty() ? "" : "cannot write " + path + ": " + c.error);
+    EXPECT_TRUE(S_ISSOCK(Lstat(path).st_mode)) << c.name;
+  }
+  server.join();
+  EXPECT_EQ(received, kBytes);
+  for (const int fd : {listening, not_listening, datagrams}) close(fd);
+}
+
+// Another user's link, made by that user; as root only, where another uid
+// is at hand.
+TEST(OutputFile, ALinkInAStickyFolderIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+  if (!IsRoot()) GTEST_SKIP() << "a link of another user needs root to make (setpriv)";
+  if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to act as another user";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  for (const char* folder : {"sticky", "open"}) fs::create_directory(dir / folder);
+  ASSERT_EQ(chmod((dir / "sticky").c_str(), 01777), 0);
+  ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
+  const auto link_as = [&](const std::string& user, const std::string& target, const std::string& link) {
+    const std::string as_user =
+        user == "root" ? "" : "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups ";
+    const std::string command = as_user + "ln -s '" + target + "' '" + link + "'";
+    return std::system(command.c_str()) == 0;
+  };
+  struct Case {
+    const char* name;
+    std::string user;
+    std::string folder;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's, in a sticky folder", "65534", "sticky", false},
+      {"root's own, in a sticky folder", "root", "sticky", true},
+      {"another user's, in a folder that is not sticky", "65534", "open", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = dir / (std::string("target-") + c.folder + "-" + c.user);
+    WriteFile(target, "kept");
+    const std::string link = dir / c.folder / ("link-" + c.user);
+    ASSERT_TRUE(link_as(c.user, target, link));
+    const std::string result = WriteOutputFile(link, "written");
+    EXPECT_EQ(result, c.followed ? "" : "cannot write " + link +
+                                            ": it is a link in a sticky folder that anyone may write to, and belongs "
+                                            "neither to you nor to the folder's owner");
+    EXPECT_EQ(ReadFile(target), c.followed ? "written" : "kept");
+    EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
+  }
+}
+
+// The temporary file is caught as it appears, while the bytes go in.
+TEST(OutputFile, TheNewContentIsReadableByItsOwnerAloneUntilItIsComplete) {
+  TempDir dir;
+  const std::string target = dir / "private.json";
+  WriteFile(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  if (IsRoot()) {
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  }
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+  const mode_t mask = umask(0);
+  std::string result;
+  std::thread writer([&] { result = WriteOutputFile(target, std::string(32 << 20, 'j')); });
+  alignas(inotify_event) char events[4096];
+  const ssize_t got = read(watch, events, sizeof events);
+  ASSERT_GT(got, 0);
+  const auto* event = reinterpret_cast<const inotify_event*>(events);
+  struct stat temporary {};
+  const bool seen = lstat((dir / event->name).c_str(), &temporary) == 0;
+  writer.join();
+  umask(mask);
+  close(watch);
+  ASSERT_TRUE(seen) << event->name;
+  EXPECT_EQ(temporary.st_mode & 077, 0u) << std::oct << (temporary.st_mode & 07777);
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(Lstat(target).st_mode & 07777, 0640u);
+  if (IsRoot()) {
+    EXPECT_EQ(Lstat(target).st_uid, 65534u);
+  }
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"private.json"});
+}
+
 // ---- The program's exit files and script commands ---------------------------
 
 struct ProgramRun {
@@ -261,6 +459,34 @@ ProgramRun RunProgram(const TempDir& dir, const std::string& script, const std::
 }
 
 const std::string kToTheEnd = "key x\nkey Esc\nkey Esc\n";
+
+// A FIFO that takes nothing neither hangs a run nor keeps a signal from
+// ending it: with no reader it is an error at once; with one that reads
+// nothing, a signal while the dump waits ends the run, exit files written.
+TEST(ExitFiles, AFifoThatTakesNothingNeitherHangsTheRunNorKeepsASignalOut) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteFile(dir / "script.txt", kToTheEnd);
+  const std::string errors = dir / "stderr.txt";
+  const pid_t unread = testing::StartEgacolors(
+      {"--headless", "--script", dir / "script.txt", "--dump-on-exit", fifo}, errors);
+  EXPECT_EQ(testing::WaitWithin(unread, 10.0), 2);
+  EXPECT_EQ(ReadFile(errors), "egacolors: cannot write " + fifo + ": no process has the FIFO open for reading\n");
+
+  const int reader = HoldFifoUnread(fifo);
+  ASSERT_GE(reader, 0);
+  WriteFile(dir / "script.txt", "key x\ndump " + fifo + "\n" + kToTheEnd);
+  const pid_t waiting = testing::StartEgacolors(
+      {"--headless", "--script", dir / "script.txt", "--dump-on-exit", dir / "end.json"}, errors);
+  EXPECT_TRUE(testing::CatchesSoon(waiting, SIGTERM));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(waiting, SIGTERM);
+  EXPECT_EQ(testing::WaitWithin(waiting, 5.0), 128 + SIGTERM);
+  close(reader);
+  EXPECT_EQ(ReadFile(errors), "egacolors: cannot write " + fifo + ": interrupted by SIGTERM\n");
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "end.json"))["mode"], 0);
+}
 
 TEST(ExitFiles, GoToStandardOutputThroughADashOrDevStdout) {
   TempDir dir;

@@ -27,6 +27,7 @@
 #include "hosts/printer/printer_destination.h"
 #include "hosts/printer/spooler_port.h"
 
+#include "tests/program_runs.h"
 #include "tests/temp_files.h"
 
 namespace ega {
@@ -366,6 +367,103 @@ TEST(SpoolerPort, AnLpThatEndsDuringTheJobFailsTheStatementAndTheRetryStartsAJob
   }
 }
 
+// An lp that takes the job's first byte and exits 0 has ended before the
+// job did: one line says so, the statement fails, and no other lp is
+// started for the rest of the job.
+TEST(SpoolerPort, AnLpThatEndsAfterOneByteIsReportedOnceAndNotStartedAgain) {
+  StubSpooler lp(R"(/usr/bin/head -c 1 > "$JOBS/job.$$")");
+  Problems problems;
+  SpoolerPort port("", QuickSpooler(problems.Sink()));
+  std::size_t sent = 0;
+  Status status = Status::kReady;
+  for (; sent < kTheList.size() && (status = port.Write('L')) == Status::kReady; ++sent) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(status, Status::kNotReady);
+  ASSERT_EQ(problems.lines.size(), 1u);
+  EXPECT_TRUE(problems.lines.front().starts_with("lp ended in the middle of the print job (it exited with status 0"))
+      << problems.lines.front();
+  port.Close();
+  EXPECT_EQ(lp.Jobs(), std::multiset<std::string>{"L"});
+}
+
+// The host's turn at every pause of the wait for an lp that never reads: it
+// comes, and the host may end the wait (for an end signal), lp with it.
+TEST(SpoolerPort, TheWaitForAStalledLpGivesTheHostItsTurnsAndEndsWhenTheHostEndsIt) {
+  StubSpooler lp(R"(echo $$ > "$JOBS/pids"; trap '' TERM; exec /bin/sleep 30)");
+  Problems problems;
+  SpoolerPort port("", SpoolerPortOptions{.problems = problems.Sink()});
+  int turns = 0;
+  struct EndOfRun {};
+  port.set_while_waiting([&] {
+    if (++turns == 20) throw EndOfRun{};
+  });
+  EXPECT_THROW(port.Write('A'), EndOfRun);
+  EXPECT_EQ(turns, 20);
+  const std::vector<pid_t> pids = RecordedPids(lp);
+  ASSERT_EQ(pids.size(), 1u);
+  EXPECT_TRUE(EndsSoon(pids.front()));
+  EXPECT_EQ(problems.lines, std::vector<std::string>{"lp was stopped as the program ended while it waited for lp"});
+}
+
+// The open descriptors of this process.
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Jobs ended by the idle time, each with an lp that reads it all: one that
+// never exits keeps no descriptor, and one that exits later is reaped at
+// the moment the port asks to be looked at again.
+TEST(SpoolerPort, AnEndedJobLetsGoOfItsPipeAndItsLpIsReapedOnceItExits) {
+  StubSpooler lp(R"(/bin/cat > "$JOBS/job.$$"; echo $$ >> "$JOBS/pids"; )"
+                 R"(if [ -e "$JOBS/go" ]; then exit 0; fi; exec /bin/sleep 300)");
+  SpoolerPort port("", QuickSpooler());
+  const std::size_t before = OpenDescriptors();
+  double now = 0.0;
+  const auto print_a_job = [&](const std::string& text) {
+    EXPECT_EQ(Send(port, text), Status::kReady);
+    port.Idle(now);
+    now += 2.5;
+    port.Idle(now);  // the job ends
+    for (int tries = 0; tries < 500 && RecordedPids(lp).size() < lp.Jobs().size(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(port.IdleDeadline(), now + 5.0);
+    now += 0.1;
+    port.Idle(now);
+  };
+  for (int job = 0; job < 5; ++job) print_a_job("never-ending " + std::to_string(job));
+  EXPECT_EQ(OpenDescriptors(), before);
+  WriteFile(lp.dir().path() / "go", "");
+  print_a_job("exits");
+  const pid_t exiting = RecordedPids(lp).back();
+  for (int tries = 0; tries < 100 && fs::exists("/proc/" + std::to_string(exiting)); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now = std::max(now, port.IdleDeadline());
+    port.Idle(now);
+  }
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(exiting))) << "not reaped";
+  port.Close();
+}
+
+// An lp that exits 0 but leaves a process of its own in its group, which
+// ignores SIGTERM: the end of the program ends it.
+TEST(SpoolerPort, WhatAnExitedLpLeftInItsGroupIsEndedAtTheEnd) {
+  StubSpooler lp(R"(/bin/cat > "$JOBS/job.$$"; (trap '' TERM; exec /bin/sleep 300) & echo $! > "$JOBS/pids"; exit 0)");
+  SpoolerPort port("", QuickSpooler());
+  EXPECT_EQ(Send(port, "job"), Status::kReady);
+  port.Idle(0.0);
+  port.Idle(2.5);
+  for (int tries = 0; tries < 500 && RecordedPids(lp).empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::vector<pid_t> left = RecordedPids(lp);
+  ASSERT_EQ(left.size(), 1u);
+  port.Close();
+  EXPECT_TRUE(EndsSoon(left.front()));
+  EXPECT_EQ(lp.Jobs(), std::multiset<std::string>{"job"});
+}
+
 // A stub that takes the job, ignores SIGTERM and leaves a child of its own
 // that ignores it too.
 TEST(SpoolerPort, AnLpThatNeverEndsIsStoppedAtTheEndWithWhatItStarted) {
@@ -595,6 +693,76 @@ TEST(PrinterOption, ASpoolerThatTakesPartOfTheListSaysHowMuchWasLost) {
   EXPECT_TRUE(errors.starts_with("egacolors: printer: lp ")) << errors;
   EXPECT_TRUE(errors.ends_with(" bytes were lost)\n")) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// Started with standard output or error closed, the program must not give
+// that number to the printer file: what goes to the closed stream (a dump to
+// standard output, an error message) is lost, and the file holds the list.
+TEST(PrinterOption, AClosedStandardStreamIsNeverThePrinterFile) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(dir, kPrintTheList, "--printer '" + (dir / "whole.txt").string() + "'"), 0);
+  const std::string list = ReadFile(dir / "whole.txt");
+  ASSERT_EQ(list.size(), 2288u);
+  struct Case {
+    const char* name;
+    int closed;
+    std::string after_printing;  // what goes to the closed stream
+    int status;
+  };
+  const Case cases[] = {
+      {"standard output closed", STDOUT_FILENO, "dump -\n", 0},
+      {"standard error closed", STDERR_FILENO, "snap " + (dir / "no/such/folder.png").string() + "\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string printed = dir / "printed.txt";
+    WriteFile(dir / "script.txt", "key x\nkey F3\nkey Space\n" + c.after_printing + "key Esc\nkey Esc\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(c.closed);
+      execl(EGACOLORS_BINARY, EGACOLORS_BINARY, "--headless", "--script", (dir / "script.txt").c_str(), "--printer",
+            printed.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+    EXPECT_EQ(ReadFile(printed), list);
+    fs::remove(printed);
+  }
+}
+
+// The colour list to an lp that reads one byte and exits: one lp in all,
+// the recovery, and one line.
+TEST(PrinterOption, AnLpThatTakesOneByteIsStartedOnceForTheList) {
+  StubSpooler lp(R"(/usr/bin/head -c 1 > "$JOBS/job.$$")");
+  const TempDir& dir = lp.dir();
+  EXPECT_EQ(RunProgram(dir, kPrintTheList + "key Esc\n", "--printer lp"), 0);
+  EXPECT_EQ(lp.Jobs().size(), 1u);
+  const std::string errors = ReadFile(dir / "stderr.txt");
+  EXPECT_TRUE(errors.starts_with("egacolors: printer: lp ended in the middle of the print job")) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// An lp that never reads: a signal while the list waits for it ends the run
+// at once, lp stopped and the exit files written.
+TEST(PrinterOption, ASignalWhileLpStallsEndsTheRunAtOnce) {
+  StubSpooler lp(R"(echo $$ > "$JOBS/pids"; trap '' TERM; exec /bin/sleep 30)");
+  const TempDir& dir = lp.dir();
+  WriteFile(dir / "script.txt", kPrintTheList + "key Esc\n");
+  const pid_t pid = testing::StartEgacolors({"--headless", "--script", dir / "script.txt", "--printer", "lp",
+                                             "--dump-on-exit", dir / "end.json"},
+                                            dir / "stderr.txt");
+  for (int tries = 0; tries < 500 && RecordedPids(lp).empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGTERM);
+  EXPECT_EQ(testing::WaitWithin(pid, 1.5), 128 + SIGTERM);
+  ASSERT_EQ(RecordedPids(lp).size(), 1u);
+  EXPECT_TRUE(EndsSoon(RecordedPids(lp).front()));
+  EXPECT_TRUE(nlohmann::json::parse(ReadFile(dir / "end.json")).contains("printer"));
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"),
+            "egacolors: printer: lp was stopped as the program ended while it waited for lp\n");
 }
 
 TEST(PrinterOption, ABadDestinationInTheEnvironmentIsAUsageError) {

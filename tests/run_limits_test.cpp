@@ -11,16 +11,20 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/screens.h"
 #include "hosts/dump.h"
+#include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
 #include "hosts/script/script_player.h"
 #include "hosts/tone_log.h"
+#include "tests/program_runs.h"
 #include "tests/temp_files.h"
 #include "tests/test_support.h"
 
@@ -75,7 +79,10 @@ TEST(ScriptLimits, MessagesQuoteAShortEscapedPartOfABadWord) {
   const Case cases[] = {
       {"a NUL in the word", std::string("ju\0mp", 5), "t:1: unknown command \"ju\\0mp\" (key, text"},
       {"a control character", "key \x01q", "t:1: unknown key \"\\x01q\" ("},
-      {"a word of ten million bytes", std::string(10000000, 'z'), "t:1: unknown command \"" + std::string(80, 'z') + "\"... ("},
+      {"a word of sixty thousand bytes", std::string(60000, 'z'),
+       "t:1: unknown command \"" + std::string(80, 'z') + "\"... ("},
+      {"a line of ten million bytes", "key " + std::string(10000000, 'z'),
+       "t:1: the line is longer than 65536 bytes, which only text lines and comments may be"},
   };
   for (const Case& c : cases) {
     try {
@@ -105,6 +112,28 @@ TEST(ToneLog, KeepsTheMostRecentTonesAndCountsTheRest) {
   const nlohmann::json dump = DumpConsole(fixture.console(), HostRecord{&log, nullptr});
   EXPECT_EQ(dump["tones"].size(), ToneLog::kKept);
   EXPECT_EQ(dump["tones_dropped"], total - ToneLog::kKept);
+}
+
+// ---- The simulated printer ----------------------------------------------------
+
+TEST(SimulatedPrinterLimits, KeepsTheMostRecentBytesAndCountsTheRest) {
+  SimulatedPrinter printer;
+  const std::size_t total = 2 * SimulatedPrinter::kKeptBytes + SimulatedPrinter::kKeptBytes / 2 + 1;
+  const auto byte_at = [](std::size_t i) { return static_cast<char>('a' + i % 26); };
+  for (std::size_t i = 0; i < total; ++i) {
+    ASSERT_EQ(printer.Write(static_cast<std::uint8_t>(byte_at(i))), PrinterPort::Status::kReady);
+  }
+  ASSERT_EQ(printer.recent().size(), SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(printer.dropped(), total - SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(printer.recent().front(), byte_at(total - SimulatedPrinter::kKeptBytes));
+  EXPECT_EQ(printer.recent().back(), byte_at(total - 1));
+  EXPECT_LE(printer.output().size(), 2 * SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(printer.output().front(), byte_at(printer.held_from()));
+
+  testing::ConsoleFixture fixture;
+  const nlohmann::json dump = DumpConsole(fixture.console(), HostRecord{nullptr, &printer});
+  EXPECT_EQ(dump["printer"].get<std::string>().size(), SimulatedPrinter::kKeptBytes);
+  EXPECT_EQ(dump["printer_dropped"], total - SimulatedPrinter::kKeptBytes);
 }
 
 // ---- The program as a process -------------------------------------------------
@@ -154,13 +183,55 @@ class RunningBinary : public ::testing::Test {
 TEST_F(RunningBinary, ASignalEndsAHeadlessRunAtItsNextPollWithItsExitFiles) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     fs::remove(Path("end.json"));
-    // A billion polls in the menu: far longer than the signal takes to come.
-    const std::string script = Write("script.txt", "key Space\nwait 1000000000\nkey Esc\nkey Esc\n");
+    // A billion polls on the title screen, each a step of its colours: far
+    // longer than the signal takes to come.
+    const std::string script = Write("script.txt", "wait 1000000000\nkey Space\nkey Esc\nkey Esc\n");
     const pid_t pid = Start({"--headless", "--script", script, "--dump-on-exit", Path("end.json")});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, signal);
     EXPECT_EQ(Wait(pid), 128 + signal) << signal << ": " << ErrorOutput();
     EXPECT_TRUE(fs::exists(Path("end.json"))) << signal;
+  }
+}
+
+// The handlers come first: a signal while a long script is still being read
+// ends the run as any signal does, with its exit files.
+TEST_F(RunningBinary, ASignalWhileTheScriptIsReadEndsTheRunWithItsExitFiles) {
+  std::string lines = "key Space\n";
+  for (int line = 0; line < 4000000; ++line) lines += "key a\n";
+  const std::string script = Write("script.txt", lines + "key Esc\nkey Esc\n");
+  const pid_t pid = Start({"--headless", "--script", script, "--dump-on-exit", Path("end.json")});
+  EXPECT_TRUE(testing::CatchesSoon(pid, SIGTERM));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << ErrorOutput();
+  const nlohmann::json dump = nlohmann::json::parse(testing::ReadFile(Path("end.json")), nullptr, false);
+  // The run ended before it played the script: the title screen is still up.
+  EXPECT_EQ(dump["tones"], nlohmann::json::array());
+}
+
+// A wait while the program only polls for a key passes at once, not a poll
+// at a time; on the title screen, where every poll is a step of the
+// colours, each poll is made.
+TEST(ScriptWaits, AWaitWhileTheProgramOnlyPollsPassesInOneStep) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::int64_t fewer_polls_than;
+    std::int64_t more_polls_than;
+  };
+  const Case cases[] = {
+      {"in the menu", "key Space\nwait 10000000\nkey a\nwait 10000000\nkey Esc\nkey Esc\n", 100, 0},
+      {"on the title screen", "wait 1000\nkey Space\nkey Esc\nkey Esc\n", 1100, 1000},
+  };
+  for (const Case& c : cases) {
+    testing::ScriptedRun run;
+    const ProgramResult result = run.Script(c.script).Run(&RunEgaColors);
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_LT(run.host().polls(), c.fewer_polls_than) << c.name;
+    EXPECT_GT(run.host().polls(), c.more_polls_than) << c.name;
   }
 }
 
@@ -175,19 +246,21 @@ TEST_F(RunningBinary, AHeadlessRunWithARealPrinterRefusesPrinterLines) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 // An address sanitizer reserves more address space than any limit leaves.
+// What a script holds does not grow with it, so the test finds the limit: the
+// smallest, in steps of a MiB, that a short run gets through. Just above it,
+// a run whose tone log grows to its full size (200,000 beeps, a few MiB)
+// runs out of memory.
 TEST_F(RunningBinary, RunningOutOfMemoryGivesOneLineAndStatusOne) {
-  // Scripts of more commands than the limit leaves room for: millions of
-  // lines, and a line of a gigabyte.
-  std::string lines;
-  for (int line = 0; line < 4000000; ++line) lines += "wait 1\n";
-  const std::string long_script = Write("long.txt", lines);
-  const std::string wide_script = Path("wide.txt");
-  fs::resize_file(Write("wide.txt", ""), std::uintmax_t{1} << 30);
-  for (const std::string& script : {long_script, wide_script}) {
-    const pid_t pid = Start({"--headless", "--script", script}, rlim_t{256} << 20);
-    EXPECT_EQ(Wait(pid), 1) << script << ": " << ErrorOutput();
-    EXPECT_EQ(ErrorOutput(), "egacolors: out of memory\n") << script;
+  const std::string short_run = Write("short.txt", "key Space\nkey Esc\nkey Esc\n");
+  const std::string beeps = Write("beeps.txt", "key Space\nkey a x100000\nkey a x100000\nkey Esc\nkey Esc\n");
+  rlim_t enough = 0;
+  for (rlim_t mib = 8; mib <= 1024 && enough == 0; ++mib) {
+    if (Wait(Start({"--headless", "--script", short_run}, mib << 20)) == 0) enough = mib << 20;
   }
+  ASSERT_NE(enough, 0u);
+  const pid_t pid = Start({"--headless", "--script", beeps}, enough + (rlim_t{2} << 20));
+  EXPECT_EQ(Wait(pid), 1) << ErrorOutput();
+  EXPECT_EQ(ErrorOutput(), "egacolors: out of memory\n");
 }
 #endif
 

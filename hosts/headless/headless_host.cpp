@@ -16,7 +16,7 @@ class BorrowedPort : public PrinterPort {
 };
 
 HostSettings SettingsFrom(std::vector<ScriptCommand> script, const HeadlessOptions& options) {
-  HostSettings settings{.script = std::move(script),
+  HostSettings settings{.script = std::make_unique<CommandList>(std::move(script)),
                         .exit_files = {.dump = options.dump_on_exit, .snap = options.snap_on_exit},
                         .printer = nullptr};
   if (options.printer != nullptr) {

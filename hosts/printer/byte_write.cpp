@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "hosts/end_signals.h"
 #include "hosts/write_signals.h"
 
 namespace ega {
@@ -15,7 +16,7 @@ void PauseBriefly() {
   nanosleep(&pause, nullptr);
 }
 
-int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds) {
+int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds, const std::function<void()>& pause) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(busy_timeout_seconds));
@@ -24,11 +25,13 @@ int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds) {
     const ssize_t written = write(fd, &byte, 1);
     if (written == 1) return 0;
     const int error = written < 0 ? errno : EAGAIN;
+    // Not tried again once an end signal has come: the run is ending.
+    if (error == EINTR && PendingEndSignal() != 0) return EINTR;
     if (error == EINTR) continue;
     if (error == EPIPE) block.DiscardRaised();
     if (error != EAGAIN && error != EWOULDBLOCK) return error;
     if (Clock::now() >= deadline) return EAGAIN;
-    PauseBriefly();
+    pause();
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace ega {
 
@@ -12,10 +13,12 @@ inline constexpr double kDefaultBusyTimeoutSeconds = 2.0;
 
 // Writes `byte` to `fd` (opened with O_NONBLOCK). While the device is busy
 // (EAGAIN, or the call took nothing) it tries again for up to
-// `busy_timeout_seconds`. Returns 0, or the errno of the failure: EAGAIN
-// when the device stayed busy. A reader that went away gives EPIPE, never
-// the SIGPIPE that would end the program.
-int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds);
+// `busy_timeout_seconds`, calling `pause` between two tries (which sleeps a
+// moment, and may throw to end the wait). Returns 0, or the errno of the
+// failure: EAGAIN when the device stayed busy, EINTR when an end signal came.
+// A reader that went away gives EPIPE, never the SIGPIPE that would end the
+// program.
+int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds, const std::function<void()>& pause);
 
 // Sleeps a short moment between two looks at a busy device or a child.
 void PauseBriefly();

@@ -1,11 +1,14 @@
 #include "hosts/printer/device_port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "hosts/script/quoted.h"
 
 namespace ega {
 namespace {
@@ -44,7 +47,19 @@ bool MayCreate(const std::string& path) {
   return !error && !IsUnderDev(real);
 }
 
-std::string Describe(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+std::string Describe(const std::string& path, int error) { return Shown(path) + ": " + std::strerror(error); }
+
+// Why a path that opening told ENXIO about is no printer now.
+std::string NoDevice(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    return Shown(path) + ": no process has the FIFO open for reading";
+  }
+  if (stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+    return Shown(path) + ": a socket is no printer (name a device, a file, a FIFO, lp or lp:QUEUE)";
+  }
+  return Describe(path, ENXIO);
+}
 
 }  // namespace
 
@@ -65,13 +80,13 @@ bool DevicePort::Open() {
   // O_EXCL also refuses to follow a dangling link, which could point into /dev.
   if (fd_ < 0 && errno == ENOENT && MayCreate(path_)) fd_ = open(path_.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666);
   if (fd_ >= 0) return true;
-  problems_.Report(Describe(path_, errno));
+  problems_.Report(errno == ENXIO ? NoDevice(path_) : Describe(path_, errno));
   return false;
 }
 
 PrinterPort::Status DevicePort::Write(std::uint8_t byte) {
   if (fd_ < 0 && !Open()) return Status::kNotReady;
-  const int error = WriteByte(fd_, byte, options_.busy_timeout_seconds);
+  const int error = WriteByte(fd_, byte, options_.busy_timeout_seconds, [this] { PauseWhileWaiting(); });
   if (error == 0) {
     idle_.Output();
     problems_.Clear();

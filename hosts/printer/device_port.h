@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console/host.h"
 #include "hosts/printer/byte_write.h"
 #include "hosts/printer/job_idle_timer.h"
 #include "hosts/printer/problem_log.h"
+#include "hosts/printer/waiting_port.h"
 
 namespace ega {
 
@@ -27,12 +27,13 @@ struct DevicePortOptions {
 //
 // How the kernel's answers map onto the printer's conditions:
 //
-//   cannot be opened (missing, no reader on a FIFO, no permission)  not ready
+//   cannot be opened (missing, no reader on a FIFO, no permission,   not ready
+//   a socket, which is no printer)
 //   EAGAIN / EBUSY / ETIMEDOUT, or busy for longer than the timeout  not ready
 //   ENOSPC (the lp driver's paper out; also a full disk)            out of paper
 //   EIO    (the lp driver's off line or error)                       write fault
 //   anything else (EPIPE: the reader went away, ...)                 other failure
-class DevicePort : public PrinterPort {
+class DevicePort : public WaitingPort {
  public:
   explicit DevicePort(std::string path, DevicePortOptions options = {});
   ~DevicePort() override;

@@ -3,6 +3,7 @@
 #include "hosts/printer/device_port.h"
 #include "hosts/printer/not_connected_port.h"
 #include "hosts/printer/spooler_port.h"
+#include "hosts/script/quoted.h"
 
 namespace ega {
 namespace {
@@ -18,8 +19,8 @@ std::variant<PrinterDestination, std::string> ParsePrinterDestination(std::strin
   if (!text.starts_with(kSpoolerQueuePrefix)) return PrinterDestination{PrinterDestination::Kind::kDevice, std::string(text)};
   const std::string_view queue = text.substr(kSpoolerQueuePrefix.size());
   if (!SpoolerPort::IsValidQueueName(queue)) {
-    return "\"" + std::string(queue) +
-           "\" is not a print queue name (1 to 127 characters, no blanks, / \\ # or quotes, not starting with -)";
+    return Quoted(queue) +
+           " is not a print queue name (1 to 127 characters, no blanks, / \\ # or quotes, not starting with -)";
   }
   return PrinterDestination{PrinterDestination::Kind::kSpooler, std::string(queue)};
 }

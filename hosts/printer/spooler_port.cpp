@@ -1,6 +1,7 @@
 #include "hosts/printer/spooler_port.h"
 
 #include <sys/ioctl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ constexpr double kCloseStopGraceSeconds = 0.25;
 
 // How long lp that stopped reading may take to end and say why.
 constexpr double kExitWaitSeconds = 1.0;
+// The first and the longest time between two looks for the end of an ended
+// job's lp.
+constexpr double kFirstReapSeconds = 0.05;
+constexpr double kLastReapSeconds = 2.0;
 constexpr const char* kRefused = "lp refused the print job";
 
 using Clock = std::chrono::steady_clock;
@@ -44,6 +49,10 @@ std::size_t UnreadBytes(int fd) {
 }
 
 std::string Bytes(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+// Whether a process group has members left: an lp that has exited may have
+// left processes of its own in it.
+bool GroupLives(pid_t group) { return kill(-group, 0) == 0 || errno == EPERM; }
 
 // What of a job lp lost, from how it ended: the bytes it left unread, or all
 // of them when it did not end well. Nothing when it took the job whole or
@@ -73,9 +82,26 @@ bool SpoolerPort::IsValidQueueName(std::string_view queue) {
 
 PrinterPort::Status SpoolerPort::Write(std::uint8_t byte) {
   ReapFinished();
+  try {
+    return WriteToJob(byte);
+  } catch (...) {
+    // The host ended a wait for lp: the run is ending, and lp goes with it.
+    if (job_) {
+      CloseInput(*job_);
+      StopChild(job_->pid, kCloseStopGraceSeconds);
+      CloseJob(*job_);
+      job_.reset();
+      idle_.Reset();
+      problems_.Report("lp was stopped as the program ended while it waited for lp");
+    }
+    throw;
+  }
+}
+
+PrinterPort::Status SpoolerPort::WriteToJob(std::uint8_t byte) {
   if (!job_) return StartJob(byte);
-  if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) return JobEndedEarly(*status, byte);
-  const int error = WriteByte(job_->input, byte, options_.busy_timeout_seconds);
+  if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) return JobEndedEarly(*status);
+  const int error = WriteByte(job_->input, byte, options_.busy_timeout_seconds, [this] { PauseWhileWaiting(); });
   if (error == 0) {
     ++job_->bytes;
     idle_.Output();
@@ -95,7 +121,7 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
     return Status::kNotReady;
   }
   job_ = Job{spawned.child.pid, spawned.child.input, spawned.child.reader, 0};
-  if (WriteByte(job_->input, first_byte, options_.busy_timeout_seconds) != 0) {
+  if (WriteByte(job_->input, first_byte, options_.busy_timeout_seconds, [this] { PauseWhileWaiting(); }) != 0) {
     FailJob(kRefused, kExitWaitSeconds);
     return Status::kNotReady;
   }
@@ -104,20 +130,12 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
 }
 
 // lp reads its input only once the spooler has accepted the job; one that
-// fails first has refused it. One that read the byte and ended well has
-// printed it as a job of its own.
+// fails first has refused it. One that reads the byte and ends has ended
+// before the job did.
 PrinterPort::Status SpoolerPort::AwaitAcceptance() {
   const Clock::time_point deadline = After(options_.start_timeout_seconds);
   for (;;) {
-    if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) {
-      const bool taken = *status == 0 && UnreadBytes(job_->reader) == 0;
-      CloseJob(*job_);
-      job_.reset();
-      idle_.Reset();
-      if (taken) return Status::kReady;
-      problems_.Report(WithHowLpEnded(kRefused, *status));
-      return Status::kNotReady;
-    }
+    if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) return JobEndedEarly(*status);
     if (UnreadBytes(job_->reader) == 0) {
       idle_.Output();
       problems_.Clear();
@@ -127,30 +145,41 @@ PrinterPort::Status SpoolerPort::AwaitAcceptance() {
       FailJob("lp did not take the print job in time", 0.0);
       return Status::kNotReady;
     }
-    PauseBriefly();
+    PauseWhileWaiting();
   }
 }
 
-// lp that took every byte so far and ended has printed them as a job; the
-// byte starts the next one. One that lost bytes fails the statement, which
-// the user may retry into a new job.
-PrinterPort::Status SpoolerPort::JobEndedEarly(int wait_status, std::uint8_t byte) {
-  const std::optional<std::string> loss = Loss(job_->bytes, UnreadBytes(job_->reader), wait_status);
+// Whatever lp took of the job, it did not take the rest: the statement
+// fails, and the user's retry starts a new job. One that took nothing has
+// refused the job.
+PrinterPort::Status SpoolerPort::JobEndedEarly(int wait_status) {
+  const std::size_t unread = std::min(UnreadBytes(job_->reader), job_->bytes);
+  const bool ended_well = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+  std::string problem;
+  if (unread == job_->bytes) {
+    problem = WithHowLpEnded(kRefused, wait_status);
+  } else if (ended_well && unread == 0) {
+    problem = "lp ended in the middle of the print job (it " + DescribeWaitStatus(wait_status) + " after reading " +
+              Bytes(job_->bytes) + "; the rest of the job was not printed)";
+  } else {
+    problem = "lp ended in the middle of the print job (" + *Loss(job_->bytes, unread, wait_status) + ")";
+  }
   CloseJob(*job_);
+  NoteEnded(job_->pid);
   job_.reset();
   idle_.Reset();
-  if (!loss) return StartJob(byte);
-  problems_.Report("lp ended in the middle of the print job (" + *loss + ")");
+  problems_.Report(problem);
   return Status::kNotReady;
 }
 
 void SpoolerPort::FailJob(const std::string& problem, double wait_seconds) {
   CloseInput(*job_);
   std::optional<int> status = WaitForChild(job_->pid, wait_seconds);
-  if (!status) StopChild(job_->pid);
+  if (!status) StopChild(job_->pid, kCloseStopGraceSeconds);
   const std::optional<std::string> loss =
       status ? Loss(job_->bytes, UnreadBytes(job_->reader), *status) : std::nullopt;
   CloseJob(*job_);
+  if (status) NoteEnded(job_->pid);
   job_.reset();
   idle_.Reset();
   if (!status) {
@@ -170,14 +199,24 @@ void SpoolerPort::EndJob() {
 void SpoolerPort::ReapFinished() {
   std::erase_if(finishing_, [&](Job& job) {
     const std::optional<int> status = WaitForChild(job.pid, 0.0);
-    if (!status) return false;
+    if (!status) {
+      // lp has read the whole job: the pipe has nothing more to tell.
+      if (job.reader >= 0 && UnreadBytes(job.reader) == 0) CloseJob(job);
+      return false;
+    }
     if (std::optional<std::string> loss = Loss(job.bytes, UnreadBytes(job.reader), *status)) {
       const bool ended_well = WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
       problems_.Report((ended_well ? "lp did not print the whole job (" : "lp did not print the job (") + *loss + ")");
     }
     CloseJob(job);
+    NoteEnded(job.pid);
     return true;
   });
+  std::erase_if(groups_, [](pid_t group) { return !GroupLives(group); });
+}
+
+void SpoolerPort::NoteEnded(pid_t pid) {
+  if (GroupLives(pid)) groups_.push_back(pid);
 }
 
 void SpoolerPort::AwaitFinishing() {
@@ -198,6 +237,16 @@ void SpoolerPort::AwaitFinishing() {
   problems_.Report("lp did not finish the print job in time and was stopped; the job may be incomplete");
 }
 
+void SpoolerPort::EndLeftGroups() {
+  std::erase_if(groups_, [](pid_t group) { return !GroupLives(group); });
+  if (groups_.empty()) return;
+  for (pid_t group : groups_) kill(-group, SIGTERM);
+  const Clock::time_point stop_at = After(kCloseStopGraceSeconds);
+  while (std::any_of(groups_.begin(), groups_.end(), GroupLives) && Clock::now() < stop_at) PauseBriefly();
+  for (pid_t group : groups_) kill(-group, SIGKILL);
+  groups_.clear();
+}
+
 void SpoolerPort::CloseInput(Job& job) {
   if (job.input < 0) return;
   close(job.input);
@@ -211,19 +260,34 @@ void SpoolerPort::CloseJob(Job& job) {
 }
 
 // A job ended while the program waited is reaped, and a failure of its lp
-// reported, at the next poll.
+// reported, at the next poll; while lp of an ended job runs on, the port
+// asks to be looked at, less often the longer it runs.
 double SpoolerPort::IdleDeadline() const {
-  return job_ ? idle_.Deadline() : std::numeric_limits<double>::infinity();
+  const double job = job_ ? idle_.Deadline() : std::numeric_limits<double>::infinity();
+  return std::min(job, finishing_.empty() ? std::numeric_limits<double>::infinity() : next_reap_seconds_);
 }
 
 void SpoolerPort::Idle(double now_seconds) {
-  if (job_ && idle_.Expired(now_seconds)) EndJob();
+  if (job_ && idle_.Expired(now_seconds)) {
+    EndJob();
+    reap_interval_seconds_ = 0.0;
+    next_reap_seconds_ = now_seconds;
+  }
   ReapFinished();
+  if (finishing_.empty()) {
+    next_reap_seconds_ = std::numeric_limits<double>::infinity();
+    return;
+  }
+  if (now_seconds >= next_reap_seconds_) {
+    reap_interval_seconds_ = std::clamp(2.0 * reap_interval_seconds_, kFirstReapSeconds, kLastReapSeconds);
+    next_reap_seconds_ = now_seconds + reap_interval_seconds_;
+  }
 }
 
 void SpoolerPort::Close() {
   if (job_) EndJob();
   AwaitFinishing();
+  EndLeftGroups();
 }
 
 }  // namespace ega

@@ -2,12 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
-#include "console/cp437.h"
 #include "hosts/script/key_names.h"
+#include "hosts/script/quoted.h"
+#include "hosts/script/text_keys.h"
 
 namespace ega {
 namespace {
@@ -26,9 +24,6 @@ constexpr std::array<NamedStatus, 5> kPrinterStatuses = {{
     {"paper-out", PrinterPort::Status::kOutOfPaper},
     {"io-error", PrinterPort::Status::kOtherFailure},
 }};
-
-// How much of a word from the script an error message quotes.
-constexpr std::size_t kQuotedLength = 80;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -53,27 +48,6 @@ std::optional<int> ParseInt(std::string_view s, int low, int high) {
   return value;
 }
 
-// A word of the script as a message shows it: in quotes, at most the first
-// 80 bytes, control characters escaped so that a NUL cannot cut the message
-// short.
-std::string Quoted(std::string_view word) {
-  std::string out = "\"";
-  for (const char c : word.substr(0, kQuotedLength)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
-      out += "\\0";
-    } else if (byte < 32 || byte == 127) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out.push_back(c);
-    }
-  }
-  out += word.size() > kQuotedLength ? "\"..." : "\"";
-  return out;
-}
-
 class LineParser {
  public:
   LineParser(std::string_view source, std::int64_t line) : source_(source), line_(line) {}
@@ -94,9 +68,7 @@ class LineParser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) const {
-    throw ScriptError(std::string(source_) + ":" + std::to_string(line_) + ": " + message);
-  }
+  [[noreturn]] void Fail(const std::string& message) const { FailScriptLine(source_, line_, message); }
 
   int Number(std::string_view rest, int low, int high, const char* what) const {
     std::optional<int> value = ParseInt(Trim(rest), low, high);
@@ -133,16 +105,11 @@ class LineParser {
   ScriptCommand ParseText(std::string_view rest) {
     rest = Trim(rest);
     if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') Fail("text needs a quoted string");
-    std::string_view body = rest.substr(1, rest.size() - 2);
     std::vector<KeyString> keys;
-    while (!body.empty()) {
-      if (body[0] == '\\' && body.size() >= 2 && (body[1] == '"' || body[1] == '\\')) body.remove_prefix(1);
-      std::optional<char32_t> ch = NextUtf8Character(body);
-      if (!ch) Fail("text is not valid UTF-8");
-      std::optional<std::uint8_t> code = UnicodeToCp437(*ch);
-      if (!code) Fail("text holds a character that code page 437 does not have");
-      keys.push_back(KeyString::Char(*code));
-    }
+    TextKeys decoder;
+    TextKeys::Fault fault = decoder.Add(rest.substr(1, rest.size() - 2), keys);
+    if (fault == TextKeys::Fault::kNone) fault = decoder.Finish(keys);
+    if (fault != TextKeys::Fault::kNone) Fail(TextKeys::Message(fault));
     return Keys(std::move(keys));
   }
 
@@ -173,14 +140,31 @@ class LineParser {
 
 }  // namespace
 
+void FailScriptLine(std::string_view source_name, std::int64_t line, const std::string& message) {
+  throw ScriptError(Shown(source_name) + ":" + std::to_string(line) + ": " + message);
+}
+
+std::optional<ScriptCommand> ParseScriptLine(std::string_view text, std::string_view source_name, std::int64_t line) {
+  const std::string_view trimmed = Trim(text);
+  if (trimmed.empty() || trimmed.front() == '#') return std::nullopt;
+  if (trimmed.size() > kMaxScriptLineBytes) {
+    std::string_view rest = trimmed;
+    if (NextWord(rest) != "text") {
+      FailScriptLine(source_name, line,
+                     "the line is longer than " + std::to_string(kMaxScriptLineBytes) +
+                         " bytes, which only text lines and comments may be");
+    }
+  }
+  return LineParser(source_name, line).Parse(trimmed);
+}
+
 ScriptReader::ScriptReader(std::string_view source_name, std::int64_t first_line)
     : source_name_(source_name), next_line_(first_line) {}
 
 void ScriptReader::ReadLine(std::string_view text, std::vector<ScriptCommand>& commands) {
-  const std::int64_t number = next_line_++;
-  const std::string_view line = Trim(text);
-  if (line.empty() || line.front() == '#') return;
-  commands.push_back(LineParser(source_name_, number).Parse(line));
+  if (std::optional<ScriptCommand> command = ParseScriptLine(text, source_name_, next_line_++)) {
+    commands.push_back(std::move(*command));
+  }
 }
 
 std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view source_name) {
@@ -191,26 +175,6 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view s
     if (end == std::string_view::npos) end = text.size();
     reader.ReadLine(text.substr(0, end), commands);
     text.remove_prefix(end == text.size() ? end : end + 1);
-  }
-  return commands;
-}
-
-std::vector<ScriptCommand> LoadScript(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw ScriptError(path + ": cannot read the script");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path + ": cannot read the script");
-  // Line by line, so that a long script never sits in memory whole. A
-  // failure to read throws, so that running out of memory is not taken
-  // for one.
-  in.exceptions(std::ios::badbit);
-  std::vector<ScriptCommand> commands;
-  ScriptReader reader(path);
-  std::string line;
-  try {
-    while (std::getline(in, line)) reader.ReadLine(line, commands);
-  } catch (const std::ios_base::failure&) {
-    throw ScriptError(path + ": cannot read the script");
   }
   return commands;
 }

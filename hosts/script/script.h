@@ -11,9 +11,12 @@
 //   printer STATE [after N]  the simulated printer: ready, timeout, fault,
 //                            paper-out or io-error; after N more characters
 //
-// Blank lines and lines starting with # are skipped.
+// Blank lines and lines starting with # are skipped. A line may be at most
+// kMaxScriptLineBytes long, but for text lines and comments, which are read a
+// piece at a time and may be of any length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +57,16 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The longest line a script may have, text lines and comments aside.
+inline constexpr std::size_t kMaxScriptLineBytes = 64 * 1024;
+
+// Throws the ScriptError of line `line` of the script `source_name`.
+[[noreturn]] void FailScriptLine(std::string_view source_name, std::int64_t line, const std::string& message);
+
+// The command of one line (without its line end), or nothing for a blank
+// line or a comment. Throws ScriptError for a line it cannot read.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view text, std::string_view source_name, std::int64_t line);
+
 // Reads a script line by line, numbering the lines from `first_line`.
 class ScriptReader {
  public:
@@ -69,9 +82,6 @@ class ScriptReader {
 
 // Parses a whole script. `source_name` names it in error messages.
 std::vector<ScriptCommand> ParseScript(std::string_view text, std::string_view source_name);
-
-// Reads and parses a script file.
-std::vector<ScriptCommand> LoadScript(const std::string& path);
 
 // The printer states a script names, and their names.
 std::optional<PrinterPort::Status> PrinterStatusFromName(std::string_view name);

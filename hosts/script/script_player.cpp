@@ -8,44 +8,46 @@ bool ScriptPlayer::Poll(const Console& console, KeyBuffer& keys, Actions& action
     return true;
   }
   if (!RunImmediateCommands(console, actions)) return false;
-  const ScriptCommand& command = script_[next_];
-  if (command.kind == ScriptCommand::Kind::kWait) {
-    waits_left_ = command.count > 0 ? command.count - 1 : 0;
-    ++next_;
+  if (current_->kind == ScriptCommand::Kind::kWait) {
+    waits_left_ = current_->count - 1;
+    current_.reset();
     return true;
   }
-  keys.Push(command.keys[next_key_]);
-  AdvanceKey(command);
+  keys.Push(current_->keys[next_key_]);
+  AdvanceKey();
   return true;
 }
 
-void ScriptPlayer::AdvanceKey(const ScriptCommand& command) {
-  if (++next_key_ < command.keys.size()) return;
+void ScriptPlayer::AdvanceKey() {
+  if (++next_key_ < current_->keys.size()) return;
   next_key_ = 0;
-  if (++rounds_done_ < command.repeat) return;
+  if (++rounds_done_ < current_->repeat) return;
   rounds_done_ = 0;
-  ++next_;
+  current_.reset();
 }
 
 bool ScriptPlayer::RunImmediateCommands(const Console& console, Actions& actions) {
-  for (; next_ < script_.size(); ++next_) {
-    const ScriptCommand& command = script_[next_];
-    switch (command.kind) {
+  for (;; current_.reset()) {
+    if (!current_ && !ended_) current_ = source_->Next();
+    if (!current_) {
+      ended_ = true;
+      return false;
+    }
+    switch (current_->kind) {
       case ScriptCommand::Kind::kKeys:
-        if (command.keys.empty() || command.repeat <= 0) continue;
+        if (current_->keys.empty() || current_->repeat <= 0) continue;
         return true;
       case ScriptCommand::Kind::kWait:
-        if (command.count == 0) continue;
+        if (current_->count <= 0) continue;
         return true;
       case ScriptCommand::Kind::kPrinter:
       case ScriptCommand::Kind::kSnap:
       case ScriptCommand::Kind::kDump:
       case ScriptCommand::Kind::kCheckpoint:
-        actions.RunHostCommand(command, console);
+        actions.RunHostCommand(*current_, console);
         break;
     }
   }
-  return false;
 }
 
 }  // namespace ega

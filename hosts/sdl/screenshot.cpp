@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hosts/script/quoted.h"
 #include "hosts/snapshot.h"
 
 namespace ega {
@@ -142,7 +143,7 @@ std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, co
                                                           std::time_t when) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return "cannot make " + folder + ": " + error.message();
+  if (error) return "cannot make " + Shown(folder) + ": " + error.message();
   const std::string stem = folder + "/egacolors-" + TimeStamp(when);
   ScreenshotFiles files;
   for (int n = 1;; ++n) {

@@ -24,6 +24,9 @@ constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
 
 std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, const WindowSettings& window, std::string& error) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  // The program's own handlers of SIGINT and SIGTERM are in force already;
+  // SDL is not to put its own in their place.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(kTitle, window, error);
   if (display == nullptr) {
     SDL_Quit();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "hosts/script/quoted.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/renderer_presenter.h"
 #include "hosts/sdl/surface_presenter.h"
@@ -95,8 +96,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, con
                                                    std::string& error) {
   const std::optional<Presentation> presentation = ChosenPresentation();
   if (!presentation) {
-    error = std::string(kRendererEnvironmentVariable) + ": unknown renderer \"" +
-            std::getenv(kRendererEnvironmentVariable) + "\" (valid: software, gpu)";
+    error = std::string(kRendererEnvironmentVariable) + ": unknown renderer " +
+            Quoted(std::getenv(kRendererEnvironmentVariable)) + " (valid: software, gpu)";
     return nullptr;
   }
   SetVideoHints(*presentation);

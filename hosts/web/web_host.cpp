@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -144,11 +145,14 @@ void WebHost::StartTone(const Tone& tone) { page_start_tone(tone.frequency_hz, t
 
 void WebHost::Tick(double) { SendPrintedBytes(); }
 
+// The bytes printed since the last time, of those the printer still holds.
 void WebHost::SendPrintedBytes() {
-  const std::string& output = simulated_printer()->output();
-  if (output.size() == printed_bytes_sent_) return;
-  const std::string text = PaperText(std::string_view(output).substr(printed_bytes_sent_));
-  printed_bytes_sent_ = output.size();
+  const SimulatedPrinter& printer = *simulated_printer();
+  const std::uint64_t taken = printer.held_from() + printer.output().size();
+  if (taken == printed_bytes_sent_) return;
+  const std::uint64_t from = std::max(printed_bytes_sent_, printer.held_from());
+  const std::string text = PaperText(std::string_view(printer.output()).substr(from - printer.held_from()));
+  printed_bytes_sent_ = taken;
   if (!text.empty()) page_print(text.data(), static_cast<int>(text.size()));
 }
 

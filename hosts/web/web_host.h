@@ -41,7 +41,7 @@ class WebHost : public CommonHost {
   void SendPrintedBytes();
 
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it
-  std::size_t printed_bytes_sent_ = 0;
+  std::uint64_t printed_bytes_sent_ = 0;  // of all the bytes the printer took
 };
 
 }  // namespace ega

@@ -9,8 +9,9 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "hosts/end_signals.h"
-#include "hosts/script/script.h"
+#include "hosts/script/script_file.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/write_signals.h"
 
 namespace {
 
@@ -83,9 +84,11 @@ void Program() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ega::CatchEndSignals();
+  ega::IgnoreBrokenPipeSignal();
   ega::HostSettings settings;
   try {
-    if (argc > 1) settings.script = ega::LoadScript(argv[1]);
+    if (argc > 1) settings.script = ega::ScriptFile::Open(argv[1]);
   } catch (const ega::ScriptError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 2;
@@ -96,7 +99,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  ega::CatchEndSignals();
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
   return host->Finish(result);
