@@ -10,12 +10,12 @@
 #include "app/palette_export.h"
 #include "app/screens.h"
 #include "console/console_state.h"
-#include "hosts/command_line.h"
-#include "hosts/end_signals.h"
+#include "hosts/posix/command_line.h"
+#include "hosts/posix/end_signals.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/run_setup.h"
+#include "hosts/posix/run_setup.h"
 #include "hosts/sdl/sdl_host.h"
-#include "hosts/write_signals.h"
+#include "hosts/posix/write_signals.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"

@@ -11,7 +11,7 @@
 #include "console/console_state.h"
 #include "console/frame.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 namespace ega {
 namespace {

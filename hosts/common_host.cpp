@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/errors.h"
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
 #include "hosts/printer/not_connected_port.h"
 
 namespace ega {

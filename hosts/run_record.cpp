@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "console/errors.h"
-#include "hosts/dump.h"
-#include "hosts/snapshot.h"
+#include "hosts/posix/dump.h"
+#include "hosts/posix/snapshot.h"
 
 namespace ega {
 

@@ -21,8 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hosts/output_file.h"
-#include "hosts/write_signals.h"
+#include "hosts/posix/output_file.h"
+#include "hosts/posix/write_signals.h"
 
 #include "tests/temp_files.h"
 

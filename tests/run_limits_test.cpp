@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hosts/dump.h"
+#include "hosts/posix/dump.h"
 #include "hosts/script/script.h"
 #include "hosts/script/script_player.h"
 #include "hosts/tone_log.h"

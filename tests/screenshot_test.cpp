@@ -1,4 +1,4 @@
-#include "hosts/sdl/screenshot.h"
+#include "hosts/posix/screenshot.h"
 
 #include <gtest/gtest.h>
 

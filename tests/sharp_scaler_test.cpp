@@ -1,7 +1,7 @@
 // The window's picture scaled on the processor: every adapter pixel a sharp
 // block of its exact colour, at most one mixed pixel where two blocks meet,
 // the same as an exact area average, and only changed rows drawn again.
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

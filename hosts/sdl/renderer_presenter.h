@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
 
 namespace ega {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
 
 namespace ega {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 namespace ega {
 

@@ -3,8 +3,8 @@
 // the snapshot and dump writers of the desktop; in the page these take
 // their places, so that none of the desktop's file and stream code (nor
 // libpng, which a WebAssembly build has no copy of) comes into the page.
-#include "hosts/dump.h"
-#include "hosts/snapshot.h"
+#include "hosts/posix/dump.h"
+#include "hosts/posix/snapshot.h"
 
 namespace ega {
 namespace {

@@ -64,9 +64,9 @@ target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
 # The shared host code, without what writes files, starts processes or
 # opens devices: the page has no devices, and stand-ins take the place of
 # the file writers (hosts/web/page_files.cpp).
-file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp)
-list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/(snapshot|dump|command_line|run_setup)\\.cpp$")
-list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/printer/(printer_destination|device_port|spooler_port|child_process|byte_write)\\.cpp$")
+file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp hosts/posix/*.cpp)
+list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/posix/(snapshot|dump|command_line|run_setup|screenshot|quiet_stderr)\\.cpp$")
+list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/posix/(printer_destination|device_port|spooler_port|child_process|byte_write)\\.cpp$")
 egacolors_floor_library(egacolors_hosts ${HOST_SOURCES})
 target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)
 target_include_directories(egacolors_hosts SYSTEM PUBLIC ${WEB_INCLUDE})

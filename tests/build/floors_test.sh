@@ -30,7 +30,7 @@ expect console/a.cpp '<SDL.h>' fail
 expect toolkit/a.cpp '"app/screens.h"' fail
 expect toolkit/a.cpp '"hosts/script/script.h"' fail
 expect app/a.cpp '"hosts/headless/headless_host.h"' fail
-expect app/a.cpp '"hosts/command_line.h"' fail
+expect app/a.cpp '"hosts/posix/command_line.h"' fail
 expect hosts/a.cpp '"app/screens.h"' fail
 expect hosts/a.cpp '"hosts/sdl/sdl_host.h"' fail
 expect hosts/sdl/a.cpp '"hosts/headless/headless_host.h"' fail

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
 #include "hosts/script/script.h"
 #include "hosts/sdl/sdl_host.h"
 

@@ -1,8 +1,8 @@
-#include "hosts/run_setup.h"
+#include "hosts/posix/run_setup.h"
 
 #include <cstdlib>
 
-#include "hosts/printer/printer_destination.h"
+#include "hosts/posix/printer_destination.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/printer/device_port.h"
+#include "hosts/posix/device_port.h"
 
 #include <fcntl.h>
 #include <unistd.h>

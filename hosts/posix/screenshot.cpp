@@ -1,4 +1,4 @@
-#include "hosts/sdl/screenshot.h"
+#include "hosts/posix/screenshot.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/snapshot.h"
+#include "hosts/posix/snapshot.h"
 
 namespace ega {
 namespace {

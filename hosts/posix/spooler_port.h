@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/host.h"
-#include "hosts/printer/byte_write.h"
+#include "hosts/posix/byte_write.h"
 #include "hosts/printer/job_idle_timer.h"
 #include "hosts/printer/problem_log.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/printer/byte_write.h"
+#include "hosts/posix/byte_write.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "hosts/write_signals.h"
+#include "hosts/posix/write_signals.h"
 
 namespace ega {
 

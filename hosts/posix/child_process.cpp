@@ -1,4 +1,4 @@
-#include "hosts/printer/child_process.h"
+#include "hosts/posix/child_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "hosts/printer/byte_write.h"
+#include "hosts/posix/byte_write.h"
 
 namespace ega {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/snapshot.h"
+#include "hosts/posix/snapshot.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/output_file.h"
+#include "hosts/posix/output_file.h"
 
 namespace ega {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/host.h"
-#include "hosts/printer/byte_write.h"
+#include "hosts/posix/byte_write.h"
 #include "hosts/printer/job_idle_timer.h"
 #include "hosts/printer/problem_log.h"
 

@@ -1,8 +1,8 @@
-#include "hosts/dump.h"
+#include "hosts/posix/dump.h"
 
 #include "console/console_state.h"
 #include "console/cp437.h"
-#include "hosts/output_file.h"
+#include "hosts/posix/output_file.h"
 
 namespace ega {
 namespace {

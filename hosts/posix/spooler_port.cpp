@@ -1,4 +1,4 @@
-#include "hosts/printer/spooler_port.h"
+#include "hosts/posix/spooler_port.h"
 
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "hosts/printer/child_process.h"
+#include "hosts/posix/child_process.h"
 
 namespace ega {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/output_file.h"
+#include "hosts/posix/output_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <variant>
 
-#include "hosts/write_signals.h"
+#include "hosts/posix/write_signals.h"
 
 namespace ega {
 namespace {

@@ -1,10 +1,10 @@
-#include "hosts/command_line.h"
+#include "hosts/posix/command_line.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "hosts/printer/printer_destination.h"
+#include "hosts/posix/printer_destination.h"
 
 namespace ega {
 namespace {
