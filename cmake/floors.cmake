@@ -1,9 +1,11 @@
 # What every build of the program has, the desktop program's and the web
 # page's: the floors check, and the console, the toolkit and the script
-# language as libraries (${GLYPHS_CPP} must name the glyph tables).
+# language and the shared host code as libraries (${GLYPHS_CPP} must name
+# the glyph tables).
 #
 # Each floor and each host is a library of its own, linked downward only:
-#   app -> toolkit -> console;  hosts/<host> -> hosts -> hosts/script, console
+#   app -> toolkit -> console
+#   hosts/<host> -> [hosts/posix ->] hosts -> hosts/script, console
 # and no file may include a header of a floor above its own or of another
 # host (tools/check_floors.cmake, run before anything is compiled).
 file(GLOB_RECURSE FLOOR_SOURCES CONFIGURE_DEPENDS
@@ -34,3 +36,11 @@ target_link_libraries(egacolors_toolkit PUBLIC egacolors_console)
 file(GLOB SCRIPT_SOURCES CONFIGURE_DEPENDS hosts/script/*.cpp)
 egacolors_floor_library(egacolors_script ${SCRIPT_SOURCES})
 target_link_libraries(egacolors_script PUBLIC egacolors_console)
+
+# What every host shares, and nothing of the operating system: the common
+# host, the run record, frame timing, letterbox geometry, sharp scaling,
+# packed pixels, the square wave, the simulated and unconnected printers.
+# Files, processes, devices, signals, PNG and JSON are hosts/posix/'s.
+file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp)
+egacolors_floor_library(egacolors_hosts ${HOST_SOURCES})
+target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)

@@ -25,6 +25,7 @@
 #include "hosts/frame_schedule.h"
 #include "hosts/poll_pacing.h"
 #include "hosts/printer/simulated_printer.h"
+#include "hosts/record_writer.h"
 #include "hosts/run_record.h"
 #include "hosts/script/script_player.h"
 
@@ -38,6 +39,11 @@ struct HostSettings {
   // Where printer bytes go; a SimulatedPrinter is what the script's printer
   // lines act on.
   std::unique_ptr<PrinterPort> printer;
+  // What writes the snapshots and dumps; null on a host without files.
+  std::unique_ptr<RecordWriter> record_writer;
+  // The signal that asked the run to end, or 0, asked at every waiting
+  // point; null on a host that no signal reaches.
+  int (*pending_end_signal)() = nullptr;
 };
 
 // Where the events a host pumps go: keys to `keys`, and what a window key
@@ -91,7 +97,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   // Returns at `seconds` on Clock(), or earlier when an event arrives (which
   // it handles as PumpEvents does). `seconds` may be infinity: nothing is
   // due, and only an event ends the wait. An end signal must end it too
-  // (see EndSignalWakeFd), since the next waiting point is what sees it.
+  // (see HostSettings::pending_end_signal), since the next waiting point is
+  // what sees it.
   virtual void SleepUntil(double seconds, const EventTarget& target) = 0;
   virtual void ShowFrame(const Frame& frame) = 0;
   // Starts `tone` right after the tones already sounding.
@@ -114,7 +121,6 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   // The window was closed or a signal came: the program ends with status 0
   // at its next waiting point.
   void RequestQuit() { quit_requested_ = true; }
-  bool quit_requested() const { return quit_requested_; }
   // The screen needs painting again whatever the console shows.
   void RequestRepaint() { schedule_.RequestRepaint(); }
   // Once the program has ended: the user is done with its last picture.
@@ -140,6 +146,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   EventTarget TargetFor(const Console& console, KeyBuffer& keys);
   void PlayScript(const Console& console, KeyBuffer& keys);
   void EndIfAsked() const;
+  // The signal that asked the run to end, or 0.
+  int EndSignal() const { return pending_end_signal_ != nullptr ? pending_end_signal_() : 0; }
   void PresentIfDue(const Console& console, double now_seconds);
   void PresentEndedIfDue(double now_seconds);
   void Show(const FrameState& state, const Frame& frame, double now_seconds);
@@ -150,6 +158,7 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   RunRecord record_;
   std::unique_ptr<PrinterPort> printer_;
   SimulatedPrinter* simulated_ = nullptr;
+  int (*pending_end_signal_)() = nullptr;
   std::optional<ScriptPlayer> script_;  // until it has been played
   KeyBuffer typed_during_script_;
   FrameSchedule schedule_;

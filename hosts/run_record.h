@@ -4,9 +4,11 @@
 // exit status, which is 2 when a file could not be written.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/console_state.h"
+#include "hosts/record_writer.h"
 #include "hosts/tone_log.h"
 
 namespace ega {
@@ -22,7 +24,10 @@ class RunRecord {
   // A snapshot or dump that could not be written.
   static constexpr int kFileErrorStatus = 2;
 
-  explicit RunRecord(ExitFiles exit_files) : exit_files_(std::move(exit_files)) {}
+  // `writer` writes the snapshots and dumps; null on a host without files,
+  // where each one asked for is reported as not written.
+  RunRecord(ExitFiles exit_files, std::unique_ptr<RecordWriter> writer)
+      : exit_files_(std::move(exit_files)), writer_(std::move(writer)) {}
 
   void LogTone(const Tone& tone) { tones_.Add(tone); }
   const ToneLog& tones() const { return tones_; }
@@ -38,21 +43,22 @@ class RunRecord {
   // The program has ended: the exit files, each reported if it failed.
   void WriteExitFiles(const Console& console);
 
-  // The message of a snapshot or dump that could not be written, else empty.
-  const std::string& file_error() const { return file_error_; }
-
   // The console's report of a fatal error on standard error, if there was
   // one; and the status the process exits with.
   int Finish(const ProgramResult& result) const;
 
  private:
-  // Reports `error` (empty: none) and keeps it; true when there was one.
+  // Each returns an error message, or an empty string on success.
+  std::string WriteSnapshot(const Console& console, const std::string& path);
+  std::string WriteDump(const Console& console, const std::string& path);
+  // Reports `error` (empty: none); true when there was one.
   bool Report(const std::string& error);
 
   ExitFiles exit_files_;
+  std::unique_ptr<RecordWriter> writer_;
   ToneLog tones_;
   const std::string* printer_output_ = nullptr;
-  std::string file_error_;
+  bool file_failed_ = false;  // a snapshot or dump could not be written
 };
 
 }  // namespace ega

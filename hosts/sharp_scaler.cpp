@@ -81,8 +81,9 @@ void SharpScaler::Resize(int width, int height) {
       column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
     }
   }
-  stretched_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(kPixelHeight) *
-                                                               static_cast<std::size_t>(this->width()));
+  // Left uninitialised, as make_unique_for_overwrite (which the page's
+  // standard library lacks) would leave it.
+  stretched_.reset(new std::uint32_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
   valid_ = false;
 }
 

@@ -9,7 +9,8 @@
 #   hosts/script/    console/ hosts/script/
 #   hosts/*.h|cpp,   console/ hosts/ hosts/script/ hosts/printer/
 #   hosts/printer/
-#   hosts/<host>/    what hosts/*.h may include, and hosts/<host>/
+#   hosts/posix/     what hosts/*.h may include, and hosts/posix/
+#   hosts/<host>/    what hosts/posix/ may include, and hosts/<host>/
 #
 # SDL's headers belong to hosts/sdl/ and emscripten's to hosts/web/ alone.
 cmake_minimum_required(VERSION 3.25)
@@ -18,7 +19,7 @@ if(NOT DEFINED ROOT)
   message(FATAL_ERROR "check_floors.cmake needs -DROOT=<source folder>")
 endif()
 
-set(shared_hosts "console/" "hosts/" "hosts/script/" "hosts/printer/" "hosts/posix/")
+set(shared_hosts "console/" "hosts/" "hosts/script/" "hosts/printer/")
 set(floors console toolkit app hosts/script hosts/printer hosts/posix hosts/headless hosts/sdl hosts/web hosts)
 set(allowed_console "console/")
 set(allowed_toolkit "console/" "toolkit/")
@@ -26,9 +27,9 @@ set(allowed_app "console/" "toolkit/" "app/")
 set(allowed_hosts/script "console/" "hosts/script/")
 set(allowed_hosts/printer ${shared_hosts})
 set(allowed_hosts ${shared_hosts})
-set(allowed_hosts/posix ${shared_hosts})
+set(allowed_hosts/posix ${shared_hosts} "hosts/posix/")
 foreach(host headless sdl web)
-  set(allowed_hosts/${host} ${shared_hosts} "hosts/${host}/")
+  set(allowed_hosts/${host} ${shared_hosts} "hosts/posix/" "hosts/${host}/")
 endforeach()
 
 # The folder of an included path: "hosts/" for hosts/run_record.h,

@@ -7,17 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "console/types.h"
-#include "hosts/tone_log.h"
+#include "hosts/record_writer.h"
 
 namespace ega {
-
-class Console;
-
-// What a dump holds beyond the console itself: what the host recorded.
-struct HostRecord {
-  const ToneLog* tones = nullptr;               // the tones requested, in order
-  const std::string* printer_output = nullptr;  // every byte the printer took
-};
 
 nlohmann::json DumpConsole(const Console& console, const HostRecord& record);
 

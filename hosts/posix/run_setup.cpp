@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "hosts/posix/posix_settings.h"
 #include "hosts/posix/printer_destination.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
@@ -21,7 +22,7 @@ std::string PrinterLinesRefused(const std::string& script_path, const ScriptComm
 }  // namespace
 
 std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
-  HostSettings settings;
+  HostSettings settings = PosixHostSettings();
   settings.exit_files = {.dump = line.dump_on_exit, .snap = line.snap_on_exit};
   if (!line.script.empty()) {
     try {

@@ -41,6 +41,10 @@ expect hosts/sdl/a.cpp '<emscripten.h>' fail
 expect hosts/script/a.cpp '"hosts/run_record.h"' fail
 expect hosts/printer/a.cpp '"hosts/sdl/window_display.h"' fail
 expect hosts/printer/a.cpp '"app/screens.h"' fail
+expect hosts/a.cpp '"hosts/posix/output_file.h"' fail
+expect hosts/printer/a.cpp '"hosts/posix/device_port.h"' fail
+expect hosts/posix/a.cpp '"hosts/sdl/sdl_host.h"' fail
+expect hosts/posix/a.cpp '<SDL.h>' fail
 
 expect console/a.cpp '"console/frame.h"' pass
 expect toolkit/a.cpp '"console/console.h"' pass
@@ -50,6 +54,8 @@ expect hosts/sdl/a.cpp '"hosts/common_host.h"' pass
 expect hosts/sdl/a.cpp '<SDL.h>' pass
 expect hosts/web/a.cpp '<emscripten.h>' pass
 expect hosts/headless/a.cpp '"hosts/printer/simulated_printer.h"' pass
+expect hosts/headless/a.cpp '"hosts/posix/dump.h"' pass
+expect hosts/posix/a.cpp '"hosts/common_host.h"' pass
 expect console/a.cpp '"generated/glyphs.h"' pass
 
 [ "$failures" -eq 0 ] || exit 1

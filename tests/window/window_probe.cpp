@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "hosts/posix/end_signals.h"
+#include "hosts/posix/posix_settings.h"
 #include "hosts/script/script.h"
 #include "hosts/sdl/sdl_host.h"
 
@@ -83,7 +84,7 @@ void Program() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ega::HostSettings settings;
+  ega::HostSettings settings = ega::PosixHostSettings();
   try {
     if (argc > 1) settings.script = ega::LoadScript(argv[1]);
   } catch (const ega::ScriptError& error) {
