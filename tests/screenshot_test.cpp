@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace ega {
 namespace {
@@ -25,24 +26,48 @@ TEST(Screenshot, PicturesFolderFromTheUsersDirectoriesFile) {
   for (const Case& c : cases) EXPECT_EQ(PicturesDirFromUserDirs(c.text, "/home/u"), c.expected) << c.name;
 }
 
+// A picture of kRgb888 pixels, all of `color`, and one pixel of it.
+std::vector<std::uint8_t> RgbPicture(int width, int height, Rgb color = {}) {
+  std::vector<std::uint8_t> picture;
+  for (int i = 0; i < width * height; ++i) picture.insert(picture.end(), {color.red, color.green, color.blue});
+  return picture;
+}
+
+Rgb PixelAt(const std::vector<std::uint8_t>& picture, int width, int x, int y) {
+  const std::uint8_t* pixel = picture.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+  return {pixel[0], pixel[1], pixel[2]};
+}
+
+void SetPixel(std::vector<std::uint8_t>& picture, int width, int x, int y, Rgb color) {
+  std::uint8_t* pixel = picture.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+  pixel[0] = color.red;
+  pixel[1] = color.green;
+  pixel[2] = color.blue;
+}
+
 TEST(Screenshot, ScalingByAreaGivesEveryPixelItsShare) {
   // Left half red, right half blue, scaled from 640x350 to 960x720: the
   // edge falls exactly between output columns 479 and 480.
-  std::vector<std::uint32_t> pixels(640 * 350);
+  constexpr Rgb kRed{255, 0, 0};
+  constexpr Rgb kBlue{0, 0, 255};
+  std::vector<std::uint8_t> pixels = RgbPicture(640, 350, kBlue);
   for (int y = 0; y < 350; ++y) {
-    for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = x < 320 ? 0xFF0000 : 0x0000FF;
+    for (int x = 0; x < 320; ++x) SetPixel(pixels, 640, x, y, kRed);
   }
-  const std::vector<std::uint32_t> scaled = ScaleByArea(pixels.data(), 640, 350, 960, 720);
+  const std::vector<std::uint8_t> scaled = ScaleByArea(pixels.data(), 640, 350, 960, 720);
+  ASSERT_EQ(scaled.size(), 960u * 720u * 3u);
   for (int y : {0, 359, 719}) {
-    EXPECT_EQ(scaled[y * 960 + 479], 0xFF0000u) << y;
-    EXPECT_EQ(scaled[y * 960 + 480], 0x0000FFu) << y;
+    EXPECT_EQ(PixelAt(scaled, 960, 479, y), kRed) << y;
+    EXPECT_EQ(PixelAt(scaled, 960, 480, y), kBlue) << y;
   }
   // One white pixel in black, shrunk by two: a quarter grey.
-  const std::vector<std::uint32_t> dot = {0xFFFFFF, 0, 0, 0};
-  EXPECT_EQ(ScaleByArea(dot.data(), 2, 2, 1, 1), std::vector<std::uint32_t>{0x404040});
+  std::vector<std::uint8_t> dot = RgbPicture(2, 2);
+  SetPixel(dot, 2, 0, 0, Rgb{255, 255, 255});
+  EXPECT_EQ(ScaleByArea(dot.data(), 2, 2, 1, 1), RgbPicture(1, 1, Rgb{64, 64, 64}));
   // Enlarged by two: copies.
-  EXPECT_EQ(ScaleByArea(dot.data(), 2, 2, 4, 4)[0 * 4 + 1], 0xFFFFFFu);
-  EXPECT_EQ(ScaleByArea(dot.data(), 2, 2, 4, 4)[0 * 4 + 2], 0u);
+  const std::vector<std::uint8_t> enlarged = ScaleByArea(dot.data(), 2, 2, 4, 4);
+  EXPECT_EQ(PixelAt(enlarged, 4, 1, 0), (Rgb{255, 255, 255}));
+  EXPECT_EQ(PixelAt(enlarged, 4, 2, 0), Rgb{});
 }
 
 class ScreenshotFolder : public ::testing::Test {
