@@ -1,10 +1,22 @@
 #include "hosts/posix/screenshot.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "tests/temp_files.h"
 
 namespace ega {
 namespace {
@@ -24,6 +36,83 @@ TEST(Screenshot, PicturesFolderFromTheUsersDirectoriesFile) {
       {"empty file", "", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PicturesDirFromUserDirs(c.text, "/home/u"), c.expected) << c.name;
+}
+
+// Sets the environment variables a pictures folder is looked up in for the
+// test's lifetime, and puts back what they were.
+class ScopedFolderEnvironment {
+ public:
+  ScopedFolderEnvironment(const std::string& home, const std::string& config_home) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+    unsetenv("XDG_PICTURES_DIR");
+  }
+  ~ScopedFolderEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  ScopedFolderEnvironment(const ScopedFolderEnvironment&) = delete;
+  ScopedFolderEnvironment& operator=(const ScopedFolderEnvironment&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// PicturesFolder run apart, with `unblock` called if it has not returned
+// within a few seconds (so that a hang fails the test rather than stopping
+// it); nothing then.
+std::optional<std::string> PicturesFolderWithin(const std::function<void()>& unblock) {
+  std::future<std::string> folder = std::async(std::launch::async, &PicturesFolder);
+  if (folder.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return folder.get();
+  unblock();
+  folder.wait();
+  return std::nullopt;
+}
+
+// Only a regular file is read as the user's folder settings, and only its
+// first 64 KiB: a FIFO there must not hold the window until someone writes
+// to it, nor an endless file fill its memory.
+TEST(Screenshot, PicturesFolderReadsOnlyTheStartOfARegularSettingsFile) {
+  const testing::TempDir dir;
+  const std::string settings = (dir / "user-dirs.dirs").string();
+  const std::string kLine = "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const std::string fallback = dir.path().string() + "/Pictures";
+  const std::string found = dir.path().string() + "/Bilder";
+  const ScopedFolderEnvironment environment(dir.path().string(), dir.path().string());
+  const auto unblock_fifo = [&] { std::ofstream(settings) << kLine; };
+
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a regular file", [&] { testing::WriteFile(settings, kLine); }, found},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0) << std::strerror(errno); }, fallback},
+      {"a large file with the line at its start",
+       [&] {
+         testing::WriteFile(settings, kLine);
+         std::filesystem::resize_file(settings, std::uintmax_t{64} << 20);
+       },
+       found},
+      {"the line past the first 64 KiB",
+       [&] { testing::WriteFile(settings, std::string(kUserDirsReadBytes, '#') + "\n" + kLine); }, fallback},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(settings);
+    c.make();
+    EXPECT_EQ(PicturesFolderWithin(unblock_fifo), c.expected) << c.name;
+  }
 }
 
 // A picture of kRgb888 pixels, all of `color`, and one pixel of it.

@@ -1,12 +1,15 @@
 #include "hosts/posix/screenshot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "hosts/packed_pixels.h"
 #include "hosts/posix/snapshot.h"
@@ -20,11 +23,27 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  return text.str();
+// The first kUserDirsReadBytes of a settings file, or nothing when it cannot
+// be read or is not a regular file: a FIFO would hold the window until
+// someone wrote to it, and a device might never end.
+std::string ReadSettingsFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    text.resize(kUserDirsReadBytes);
+    std::size_t length = 0;
+    while (length < text.size()) {
+      const ssize_t got = read(fd, text.data() + length, text.size() - length);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      length += static_cast<std::size_t>(got);
+    }
+    text.resize(length);
+  }
+  close(fd);
+  return text;
 }
 
 std::string EnvOr(const char* name, std::string fallback) {
@@ -103,7 +122,7 @@ std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::s
 std::string PicturesFolder() {
   const std::string home = EnvOr("HOME", ".");
   const std::string config = EnvOr("XDG_CONFIG_HOME", home + "/.config");
-  if (std::optional<std::string> dir = PicturesDirFromUserDirs(ReadFile(config + "/user-dirs.dirs"), home)) {
+  if (std::optional<std::string> dir = PicturesDirFromUserDirs(ReadSettingsFile(config + "/user-dirs.dirs"), home)) {
     return *dir;
   }
   return EnvOr("XDG_PICTURES_DIR", home + "/Pictures");

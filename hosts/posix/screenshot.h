@@ -22,8 +22,10 @@ inline constexpr int kScaledShotWidth = kDefaultWindowWidth;
 inline constexpr int kScaledShotHeight = kDefaultWindowHeight;
 
 // The user's pictures folder: XDG_PICTURES_DIR as the user's user-dirs.dirs
-// or the environment sets it, else ~/Pictures.
+// or the environment sets it, else ~/Pictures. Of user-dirs.dirs only a
+// regular file is read, and only its first kUserDirsReadBytes.
 std::string PicturesFolder();
+inline constexpr std::size_t kUserDirsReadBytes = 64 * 1024;
 
 // XDG_PICTURES_DIR as the text of a user-dirs.dirs file sets it, with
 // $HOME expanded to `home`; nothing when the file does not set it.
