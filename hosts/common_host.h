@@ -8,6 +8,24 @@
 // A host writes only what is its own: its clock, how it pumps events and
 // maps its keys, how it sleeps until an event or a moment, how it shows a
 // frame and how it sounds a tone.
+//
+// The end of a run, however the program ends (by itself, by a fatal error,
+// by a closed window or a signal), is these steps in this order:
+//
+//   1. ProgramEnded(status, console)  the console's run calls it, its console
+//                                     still there: the exit files are written
+//                                     and, on a real clock, the last picture is
+//                                     kept in every blink phase
+//   2.   ShowEnded(status)            from ProgramEnded, on a real clock: the
+//                                     host says that the program has ended
+//   3. Finish(result)                 the run's caller, once the console is gone:
+//                                     the fatal error reported, the exit status
+//                                     decided
+//   4.   AfterProgram()               from Finish: what the host does before
+//                                     the process exits
+//   5.     WaitForDismissal()         from AfterProgram, in a host that keeps
+//                                     its last picture (the window, the page):
+//                                     shown, blinking, until the user is done
 #pragma once
 
 #include <array>
@@ -65,9 +83,9 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   PrinterPort& Printer() final { return *printer_; }
   void ProgramEnded(int status, const Console& console) override;
 
-  // After the run: reports a fatal error, does what the host does once the
-  // program has ended (a window keeps showing its last picture until it is
-  // dismissed), and returns the exit status.
+  // After the run (step 3 of the end, above): reports a fatal error, does
+  // what the host does once the program has ended (a window keeps showing
+  // its last picture until it is dismissed), and returns the exit status.
   int Finish(const ProgramResult& result);
 
   const RunRecord& record() const { return record_; }
@@ -103,9 +121,11 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   virtual void ShowFrame(const Frame& frame) = 0;
   // Starts `tone` right after the tones already sounding.
   virtual void StartTone(const Tone& tone) = 0;
-  // The program has ended with `status`; its last picture is kept.
+  // The program has ended with `status`; its last picture is kept (step 2
+  // of the end, above).
   virtual void ShowEnded(int status) { (void)status; }
-  // What the host does once the program has ended, before the process exits.
+  // What the host does once the program has ended, before the process exits
+  // (step 4).
   virtual void AfterProgram() {}
   // At every waiting point, with Clock(): for the host's own timers, and the
   // next moment one of them is due.
@@ -129,7 +149,8 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   // The picture a snapshot of this moment shows: the console's, or the last
   // one once the program has ended; nothing before the program starts.
   std::optional<Frame> SnapshotNow(const EventTarget& target) const;
-  // Shows the last picture, blinking as before, until Dismiss or RequestQuit.
+  // Shows the last picture, blinking as before, until Dismiss, RequestQuit
+  // or an end signal (step 5).
   void WaitForDismissal();
 
  private:

@@ -29,12 +29,11 @@ HostSettings SettingsFrom(std::vector<ScriptCommand> script, const HeadlessOptio
   return settings;
 }
 
-// The frame rate does not matter: nothing is shown.
-constexpr double kNoRefreshHz = 60.0;
-
 }  // namespace
 
-HeadlessHost::HeadlessHost(HostSettings settings) : CommonHost(std::move(settings), Timing::kVirtual, kNoRefreshHz) {}
+// The refresh rate does not matter: nothing is shown.
+HeadlessHost::HeadlessHost(HostSettings settings)
+    : CommonHost(std::move(settings), Timing::kVirtual, kUsualRefreshHz) {}
 
 HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options)
     : HeadlessHost(SettingsFrom(std::move(script), options)) {}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "hosts/posix/steady_deadline.h"
 #include "hosts/posix/write_signals.h"
 
 namespace ega {
@@ -17,8 +18,7 @@ void PauseBriefly() {
 
 int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(busy_timeout_seconds));
+  const Clock::time_point deadline = SteadyDeadline(busy_timeout_seconds);
   SigpipeBlock block;
   for (;;) {
     const ssize_t written = write(fd, &byte, 1);

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "hosts/posix/child_process.h"
+#include "hosts/posix/steady_deadline.h"
 
 namespace ega {
 namespace {
@@ -26,10 +27,6 @@ constexpr double kExitWaitSeconds = 1.0;
 constexpr const char* kRefused = "lp refused the print job";
 
 using Clock = std::chrono::steady_clock;
-
-Clock::time_point After(double seconds) {
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
 
 std::string WithHowLpEnded(const std::string& problem, int wait_status) {
   return problem + " (it " + DescribeWaitStatus(wait_status) + ")";
@@ -107,7 +104,7 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
 // fails first has refused it. One that read the byte and ended well has
 // printed it as a job of its own.
 PrinterPort::Status SpoolerPort::AwaitAcceptance() {
-  const Clock::time_point deadline = After(options_.start_timeout_seconds);
+  const Clock::time_point deadline = SteadyDeadline(options_.start_timeout_seconds);
   for (;;) {
     if (std::optional<int> status = WaitForChild(job_->pid, 0.0)) {
       const bool taken = *status == 0 && UnreadBytes(job_->reader) == 0;
@@ -181,7 +178,7 @@ void SpoolerPort::ReapFinished() {
 }
 
 void SpoolerPort::AwaitFinishing() {
-  const Clock::time_point stop_at = After(kCloseWaitSeconds - kCloseStopGraceSeconds);
+  const Clock::time_point stop_at = SteadyDeadline(kCloseWaitSeconds - kCloseStopGraceSeconds);
   for (;;) {
     ReapFinished();
     if (finishing_.empty()) return;

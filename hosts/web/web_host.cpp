@@ -75,13 +75,11 @@ HostSettings PageSettings() {
   return HostSettings{.script = {}, .exit_files = {}, .printer = std::make_unique<SimulatedPrinter>()};
 }
 
-// The page has no monitor of its own to ask: browsers draw at 60 Hz.
-constexpr double kPageRefreshHz = 60.0;
-
 }  // namespace
 
+// The page has no monitor of its own to ask for its refresh rate.
 WebHost::WebHost()
-    : CommonHost(PageSettings(), Timing::kReal, kPageRefreshHz),
+    : CommonHost(PageSettings(), Timing::kReal, kUsualRefreshHz),
       rgba_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight) {
   FollowPrinterSwitch();
 }
