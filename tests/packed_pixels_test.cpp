@@ -32,7 +32,11 @@ TEST(PackedPixels, EveryFormatHoldsEachPixelsColourInItsOwnBytes) {
     const char* name;
     PixelFormat format;
   };
-  const Case cases[] = {{"the window's XRGB8888", kXrgb8888}, {"the canvas's RGBA", kRgba8888}, {"a PNG's RGB", kRgb888}};
+  const Case cases[] = {
+      {"the window's XRGB8888", kXrgb8888},
+      {"the canvas's RGBA", kRgba8888},
+      {"a PNG's RGB", kRgb888},
+  };
   for (const Case& c : cases) {
     const std::size_t bytes = static_cast<std::size_t>(c.format.bytes_per_pixel);
     std::vector<std::uint8_t> pixels(frame->attributes.size() * bytes + 1, 0xEE);

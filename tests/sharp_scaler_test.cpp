@@ -149,7 +149,8 @@ TEST(SharpScaler, CanvasPixelsHoldTheSameColoursAndAreOpaque) {
     for (std::size_t i = 0; i < xrgb.pixels.size(); ++i) {
       const std::uint32_t x = xrgb.pixels[i];
       const std::uint32_t expected = 0xFF000000u | (x & 0xFF) << 16 | (x & 0xFF00) | (x >> 16 & 0xFF);
-      if (rgba.pixels[i] != expected && ++mismatches <= 3) ADD_FAILURE() << size.width << "x" << size.height << " pixel " << i;
+      if (rgba.pixels[i] == expected) continue;
+      if (++mismatches <= 3) ADD_FAILURE() << size.width << "x" << size.height << ": pixel " << i;
     }
     EXPECT_EQ(mismatches, 0) << size.width << "x" << size.height;
   }

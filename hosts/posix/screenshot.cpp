@@ -128,8 +128,7 @@ std::string PicturesFolder() {
   return EnvOr("XDG_PICTURES_DIR", home + "/Pictures");
 }
 
-std::vector<std::uint8_t> ScaleByArea(const std::uint8_t* rgb, int width, int height, int new_width,
-                                      int new_height) {
+std::vector<std::uint8_t> ScaleByArea(const std::uint8_t* rgb, int width, int height, int new_width, int new_height) {
   const std::vector<Span> columns = AreaSpans(width, new_width);
   const std::vector<Span> rows = AreaSpans(height, new_height);
   // Across first, into a picture of new_width x height.
