@@ -1,4 +1,4 @@
-// Frame composition, from the console's state to the 0x00RRGGBB pixels a
+// Frame composition, from the console's state to the XRGB8888 pixels a
 // window uploads, against the floor it cannot beat: a memcpy of a frame of
 // the same size. Every iteration of a composition also copies a frame, timed
 // apart; `x_memcpy` is the composition's time over the copy's, so that both
@@ -15,6 +15,7 @@
 #include "console/console_state.h"
 #include "console/frame.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/packed_pixels.h"
 
 namespace ega {
 namespace {
@@ -113,7 +114,7 @@ void ComposeTextFrame(benchmark::State& state) {
   ComposeAgainstMemcpy(state, [&] {
     phase = !phase;
     RenderFrame(bench.console(), FrameOptions{.blink_visible = phase, .draw_cursor = phase}, *frame);
-    FrameToXrgb(*frame, pixels.data());
+    PackFrame(*frame, kXrgb8888, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   });
@@ -127,7 +128,7 @@ void ComposeGraphicsFrame(benchmark::State& state) {
   std::vector<std::uint32_t> pixels(kFramePixels);
   ComposeAgainstMemcpy(state, [&] {
     RenderFrame(bench.console(), FrameOptions{}, *frame);
-    FrameToXrgb(*frame, pixels.data());
+    PackFrame(*frame, kXrgb8888, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   });

@@ -11,7 +11,7 @@
 #include "console/console_state.h"
 #include "console/frame.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 namespace ega {
 namespace {
@@ -22,7 +22,7 @@ constexpr int kHeight = 720;
 void ScaleWholeFrame(benchmark::State& state) {
   auto frame = std::make_unique<Frame>();
   for (std::size_t i = 0; i < frame->attributes.size(); ++i) frame->attributes[i] = static_cast<std::uint8_t>((i / 8) % 16);
-  SharpScaler scaler;
+  SharpScaler scaler(kXrgb8888);
   scaler.Resize(kWidth, kHeight);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
   std::uint8_t step = 0;
@@ -49,7 +49,7 @@ void ScaleBlinkFlip(benchmark::State& state) {
   std::array<std::unique_ptr<Frame>, 2> phases{std::make_unique<Frame>(), std::make_unique<Frame>()};
   RenderFrame(scoped.console(), FrameOptions{.blink_visible = false}, *phases[0]);
   RenderFrame(scoped.console(), FrameOptions{.blink_visible = true}, *phases[1]);
-  SharpScaler scaler;
+  SharpScaler scaler(kXrgb8888);
   scaler.Resize(kWidth, kHeight);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
   scaler.Scale(*phases[0], pixels.data(), kWidth);

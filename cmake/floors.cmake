@@ -160,3 +160,11 @@ target_link_libraries(egacolors_toolkit PUBLIC egacolors_console)
 file(GLOB SCRIPT_SOURCES CONFIGURE_DEPENDS hosts/script/*.cpp)
 egacolors_floor_library(egacolors_script ${SCRIPT_SOURCES})
 target_link_libraries(egacolors_script PUBLIC egacolors_console)
+
+# What every host shares, and nothing of the operating system: the common
+# host, the run record, frame timing, letterbox geometry, sharp scaling,
+# packed pixels, the square wave, the simulated and unconnected printers.
+# Files, processes, devices, signals, PNG and JSON are hosts/posix/'s.
+file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp)
+egacolors_floor_library(egacolors_hosts ${HOST_SOURCES})
+target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)

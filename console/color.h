@@ -27,33 +27,30 @@ constexpr std::array<ColorNumber, kAttributeCount> ColorNumbers(const std::array
   return colors;
 }
 
-// The palette: which colour number each attribute shows, plus the border.
+// The palette: which colour number each attribute shows.
 class Palette {
  public:
   // The same in the text and the graphics mode.
   static constexpr std::array<ColorNumber, kAttributeCount> kDefaultEntries =
       ColorNumbers({0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
-  static constexpr ColorNumber kDefaultBorder{0};
+  // The overscan around the picture. Nothing sets it (SetColors checks a
+  // border in the text mode and does nothing with it, and refuses one in
+  // the graphics mode), so it stays black.
+  static constexpr ColorNumber kBorder{0};
 
   ColorNumber entry(Attribute attribute) const { return entries_[attribute.bits()]; }
-  ColorNumber border() const { return border_; }
   const std::array<ColorNumber, kAttributeCount>& entries() const { return entries_; }
 
   void Set(Attribute attribute, ColorNumber color) {
     entries_[attribute.bits()] = color;
     revision_.Advance();
   }
-  void SetBorder(ColorNumber color) {
-    border_ = color;
-    revision_.Advance();
-  }
   void Reset() {
     entries_ = kDefaultEntries;
-    border_ = kDefaultBorder;
     revision_.Advance();
   }
 
-  // Moves on with every change to the entries or the border.
+  // Moves on with every change to the entries.
   std::uint64_t revision() const { return revision_.count(); }
 
   // The RGB each attribute shows right now.
@@ -61,7 +58,6 @@ class Palette {
 
  private:
   std::array<ColorNumber, kAttributeCount> entries_ = kDefaultEntries;
-  ColorNumber border_ = kDefaultBorder;
   Revision revision_;
 };
 

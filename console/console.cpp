@@ -65,7 +65,6 @@ PrintColors Console::print_colors() const {
 }
 
 Console& CurrentConsole() { return *g_console; }
-bool HasConsole() { return g_console != nullptr; }
 
 ScopedConsole::ScopedConsole(Host& host, ConsoleOptions options)
     : console_(std::make_unique<Console>(host, options)), previous_(g_console) {

@@ -33,7 +33,7 @@ void SetColors(std::optional<Attribute> foreground, std::optional<Background> ba
 // kUnchangedColor leaves it as it is.
 void SetPaletteEntry(Attribute attribute, ColorNumber color);
 inline constexpr ColorNumber kUnchangedColor{-1};
-// All entries and the border back to the defaults.
+// All entries back to the defaults.
 void ResetPalette();
 
 // ---- Text screen ------------------------------------------------------

@@ -85,7 +85,6 @@ class Console {
 
 // The process's console. Only valid while a ScopedConsole exists.
 Console& CurrentConsole();
-bool HasConsole();
 
 // Makes a fresh console bound to `host` for its lifetime: the program's run,
 // or one test case.

@@ -32,12 +32,6 @@ constexpr std::array<PixelRun, 256> kGlyphMasks = MakeGlyphMasks();
 
 constexpr PixelRun Repeated(std::uint8_t attribute) { return attribute * PixelRun{0x0101010101010101}; }
 
-PixelRun LoadRun(const std::uint8_t* pixels) {
-  PixelRun run;
-  std::memcpy(&run, pixels, sizeof run);
-  return run;
-}
-
 void StoreRun(std::uint8_t* pixels, PixelRun run) { std::memcpy(pixels, &run, sizeof run); }
 
 // Each glyph row becomes one run: the background, changed to the foreground
@@ -84,38 +78,6 @@ void RenderTextMode(const TextScreen& screen, const FrameOptions& options, Frame
   if (options.draw_cursor && screen.cursor_visible()) RenderCursor(screen, frame);
 }
 
-std::uint32_t ToXrgb(const Rgb& c) { return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue; }
-
-// Two neighbouring pixels in XRGB, left first in memory.
-struct XrgbPair {
-  std::uint32_t left;
-  std::uint32_t right;
-};
-
-// The XRGB of every pair of attributes, indexed by left | right << 4, so
-// that the frame is converted two pixels per look-up.
-std::array<XrgbPair, 256> PairLookup(const std::array<Rgb, kAttributeCount>& palette) {
-  std::array<XrgbPair, 256> pairs{};
-  for (int right = 0; right < kAttributeCount; ++right) {
-    for (int left = 0; left < kAttributeCount; ++left) {
-      pairs[left | right << 4] = {ToXrgb(palette[left]), ToXrgb(palette[right])};
-    }
-  }
-  return pairs;
-}
-
-// The pair look-up indices of a run, in bytes 0, 2, 4 and 6. With one
-// attribute in each byte, OR-ing in the run shifted by four bits towards
-// the lower addresses puts every pair's right attribute in the high nibble
-// of its left one.
-std::array<std::uint8_t, kGlyphWidth> PairIndices(PixelRun run) {
-  run &= Repeated(15);
-  const PixelRun paired = run | (std::endian::native == std::endian::little ? run >> 4 : run << 4);
-  std::array<std::uint8_t, kGlyphWidth> indices;
-  std::memcpy(indices.data(), &paired, sizeof paired);
-  return indices;
-}
-
 void CopyText(const TextScreen& screen, const FrameOptions& options, FrameText& text) {
   text.mode = screen.mode();
   text.rows = screen.rows();
@@ -148,15 +110,6 @@ Frame SnapshotFrame(const Console& console) {
   Frame frame;
   RenderFrame(console, FrameOptions{.blink_visible = true, .draw_cursor = false}, frame);
   return frame;
-}
-
-void FrameToXrgb(const Frame& frame, std::uint32_t* pixels) {
-  const std::array<XrgbPair, 256> pairs = PairLookup(frame.palette);
-  static_assert(kPixelWidth % kGlyphWidth == 0);
-  for (std::size_t i = 0; i < frame.attributes.size(); i += kGlyphWidth) {
-    const std::array<std::uint8_t, kGlyphWidth> indices = PairIndices(LoadRun(frame.attributes.data() + i));
-    for (int x = 0; x < kGlyphWidth; x += 2) std::memcpy(pixels + i + x, &pairs[indices[x]], sizeof(XrgbPair));
-  }
 }
 
 }  // namespace ega

@@ -1,5 +1,6 @@
 // Turning the console's state into a picture. The palette is looked up here
-// and only here: drawing stores attributes, a frame resolves them.
+// and only here: drawing stores attributes, a frame resolves them to the
+// RGB of that moment, and a host packs those into its own pixels.
 #pragma once
 
 #include <array>
@@ -58,8 +59,5 @@ void RenderFrame(const Console& console, const FrameOptions& options, Frame& fra
 
 // The frame a snapshot shows: blinking cells in their visible phase, no cursor.
 Frame SnapshotFrame(const Console& console);
-
-// The frame as 0x00RRGGBB pixels, row by row (640 * 350 of them).
-void FrameToXrgb(const Frame& frame, std::uint32_t* pixels);
 
 }  // namespace ega

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "console/errors.h"
-#include "hosts/end_signals.h"
 #include "hosts/printer/not_connected_port.h"
 #include "hosts/printer/waiting_port.h"
 
@@ -19,9 +18,10 @@ bool SameFrame(const Frame& a, const Frame& b) { return a.attributes == b.attrib
 
 CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
     : timing_(timing),
-      record_(std::move(settings.exit_files)),
+      record_(std::move(settings.exit_files), std::move(settings.record_writer), settings.end_signal_count),
       printer_(settings.printer ? std::move(settings.printer) : std::make_unique<NotConnectedPort>(StandardErrorSink())),
       simulated_(dynamic_cast<SimulatedPrinter*>(printer_.get())),
+      pending_end_signal_(settings.pending_end_signal),
       schedule_(refresh_hz),
       frame_(std::make_unique<Frame>()),
       shown_(std::make_unique<Frame>()) {
@@ -165,7 +165,7 @@ void CommonHost::RunHostCommand(const ScriptCommand& command, const Console& con
 // and ends with 128 and the signal's number, as the shell reports a signal.
 void CommonHost::EndIfAsked() const {
   if (quit_requested_) throw ProgramExit{0};
-  if (const int signal = PendingEndSignal(); signal != 0) {
+  if (const int signal = EndSignal(); signal != 0) {
     throw ProgramExit{timing_ == Timing::kVirtual ? kSignalStatusBase + signal : 0};
   }
 }
@@ -197,9 +197,9 @@ int CommonHost::Finish(const ProgramResult& result) {
 void CommonHost::WaitForDismissal() {
   if (!ended_) return;
   const EventTarget nowhere;
-  while (!quit_requested_ && !dismissed_ && PendingEndSignal() == 0) {
+  while (!quit_requested_ && !dismissed_ && EndSignal() == 0) {
     PumpEvents(nowhere);
-    if (quit_requested_ || dismissed_ || PendingEndSignal() != 0) break;
+    if (quit_requested_ || dismissed_ || EndSignal() != 0) break;
     const double now = Clock();
     Tick(now);
     PresentEndedIfDue(now);

@@ -10,6 +10,10 @@
 
 namespace ega {
 
+// The refresh rate frames are paced by where the screen tells none: a
+// display that reports no rate, a browser's page (browsers draw at this).
+inline constexpr double kUsualRefreshHz = 60.0;
+
 // What a frame shows, as far as deciding whether to present it goes.
 struct FrameState {
   std::uint64_t revision = 0;  // the console's revision

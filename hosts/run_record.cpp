@@ -3,46 +3,62 @@
 #include <cstdio>
 
 #include "console/errors.h"
-#include "hosts/dump.h"
-#include "hosts/end_signals.h"
-#include "hosts/snapshot.h"
 
 namespace ega {
 
-void RunRecord::Snap(const Console& console, const std::string& path) {
-  const std::uint32_t since = EndSignalCount();
-  if (Report(WritePngSnapshot(SnapshotFrame(console), path), since)) throw ProgramExit{kFileErrorStatus};
+void RunRecord::Snap(const Console &console, const std::string &path) {
+  const std::uint32_t since = EndSignals();
+  if (Report(WriteSnapshot(console, path), since))
+    throw ProgramExit{kFileErrorStatus};
 }
 
-void RunRecord::Dump(const Console& console, const std::string& path) {
-  const std::uint32_t since = EndSignalCount();
-  if (Report(WriteDump(console, HostRecord{&tones_, printer_}, path), since)) throw ProgramExit{kFileErrorStatus};
+void RunRecord::Dump(const Console &console, const std::string &path) {
+  const std::uint32_t since = EndSignals();
+  if (Report(WriteDump(console, path), since))
+    throw ProgramExit{kFileErrorStatus};
 }
 
-void RunRecord::WriteExitFiles(const Console& console) {
+void RunRecord::WriteExitFiles(const Console &console) {
   if (!exit_files_.dump.empty()) {
-    const std::uint32_t since = EndSignalCount();
-    Report(WriteDump(console, HostRecord{&tones_, printer_}, exit_files_.dump), since);
+    const std::uint32_t since = EndSignals();
+    (void)Report(WriteDump(console, exit_files_.dump), since);
   }
   if (!exit_files_.snap.empty()) {
-    const std::uint32_t since = EndSignalCount();
-    Report(WritePngSnapshot(SnapshotFrame(console), exit_files_.snap), since);
+    const std::uint32_t since = EndSignals();
+    (void)Report(WriteSnapshot(console, exit_files_.snap), since);
   }
 }
 
-bool RunRecord::Report(const std::string& error, std::uint32_t signals_before) {
-  if (error.empty()) return false;
+std::string RunRecord::WriteSnapshot(const Console &console,
+                                     const std::string &path) {
+  if (!writer_)
+    return "cannot write " + path + ": this host writes no files";
+  return writer_->WriteSnapshot(SnapshotFrame(console), path);
+}
+
+std::string RunRecord::WriteDump(const Console &console,
+                                 const std::string &path) {
+  if (!writer_)
+    return "cannot write " + path + ": this host writes no files";
+  return writer_->WriteDump(console, HostRecord{&tones_, printer_}, path);
+}
+
+bool RunRecord::Report(const std::string &error, std::uint32_t signals_before) {
+  if (error.empty())
+    return false;
   std::fprintf(stderr, "egacolors: %s\n", error.c_str());
   // A write that an end signal cut short is the signal's doing: the run
   // ends for the signal, with its status.
-  if (EndSignalCount() != signals_before) return false;
-  file_error_ = error;
+  if (EndSignals() != signals_before)
+    return false;
+  file_failed_ = true;
   return true;
 }
 
-int RunRecord::Finish(const ProgramResult& result) const {
-  if (!result.fatal_message.empty()) std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
-  return file_error_.empty() ? result.status : kFileErrorStatus;
+int RunRecord::Finish(const ProgramResult &result) const {
+  if (!result.fatal_message.empty())
+    std::fprintf(stderr, "egacolors: %s\n", result.fatal_message.c_str());
+  return file_failed_ ? kFileErrorStatus : result.status;
 }
 
-}  // namespace ega
+} // namespace ega

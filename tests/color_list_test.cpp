@@ -94,7 +94,7 @@ TEST(ColorList, EscAtThePromptPrintsNothingAndReturnsInTextMode) {
       })
       .Script("key x");
   EXPECT_EQ(run.Run(&ListThenOneKey).status, 0);
-  EXPECT_EQ(run.host().simulated_printer().output(), "");
+  EXPECT_EQ(run.host().simulated_printer()->output(), "");
   EXPECT_TRUE(run.host().tones().empty());
 }
 
@@ -105,7 +105,7 @@ TEST(ColorList, OtherKeysAtThePromptBeepAndKeepWaiting) {
       .Script("key Esc\nkey x");
   run.Run(&ListThenOneKey);
   EXPECT_EQ(run.host().tones(), std::vector<Tone>(4, Tone{50, 2}));
-  EXPECT_EQ(run.host().simulated_printer().output(), "");
+  EXPECT_EQ(run.host().simulated_printer()->output(), "");
 }
 
 TEST(ColorList, SpacePrintsThe35LinesThatTheScreenShows) {
@@ -122,7 +122,7 @@ TEST(ColorList, SpacePrintsThe35LinesThatTheScreenShows) {
       })
       .Script("key x");
   EXPECT_EQ(run.Run(&ListThenOneKey).status, 0);
-  const std::string& printed = run.host().simulated_printer().output();
+  const std::string& printed = run.host().simulated_printer()->output();
   ASSERT_EQ(printed.substr(printed.size() - 2), "\r\n");
   const std::vector<std::string> lines = PrintedLines(printed);
   ASSERT_EQ(lines.size(), 35u);
@@ -145,7 +145,7 @@ std::string FullPage() {
   ScriptedRun run;
   run.Script("key Space\nkey x");
   run.Run(&ListThenOneKey);
-  return run.host().simulated_printer().output();
+  return run.host().simulated_printer()->output();
 }
 
 TEST(ColorList, RetryAfterAFailureMidLineRepeatsOnlyTheFailedStatement) {
@@ -161,7 +161,7 @@ TEST(ColorList, RetryAfterAFailureMidLineRepeatsOnlyTheFailedStatement) {
   EXPECT_EQ(run.Run(&ListThenOneKey).status, 0);
   const std::string full = FullPage();
   const std::string first_statement_start = full.substr(kBytesBeforeFirstLine + 10);
-  EXPECT_EQ(run.host().simulated_printer().output(), full.substr(0, kFailAfter) + first_statement_start);
+  EXPECT_EQ(run.host().simulated_printer()->output(), full.substr(0, kFailAfter) + first_statement_start);
   EXPECT_EQ(TonesOf(run.host().tones(), 500), std::vector<Tone>(1, Tone{500, 5}));
   EXPECT_EQ(TonesOf(run.host().tones(), 50), std::vector<Tone>(1, Tone{50, 2}));
 }
@@ -178,7 +178,7 @@ TEST(ColorList, TwoFailuresAtTheSameStatementSoundTheAlarmTwice) {
   EXPECT_EQ(run.Run(&ListThenOneKey).status, 0);
   EXPECT_EQ(TonesOf(run.host().tones(), 500), std::vector<Tone>(2, Tone{500, 5}));
   const std::string full = FullPage();
-  EXPECT_EQ(run.host().simulated_printer().output(),
+  EXPECT_EQ(run.host().simulated_printer()->output(),
             full.substr(0, kFailAfter) + full.substr(kBytesBeforeFirstLine + 10));
 }
 
@@ -201,7 +201,7 @@ TEST(ColorList, EscInThePrinterRecoveryGoesBackToAFreshMenu) {
       })
       .Script("key Esc\nkey Esc");
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
-  EXPECT_EQ(run.host().simulated_printer().output(), "");
+  EXPECT_EQ(run.host().simulated_printer()->output(), "");
   EXPECT_EQ(TonesOf(run.host().tones(), 500), std::vector<Tone>(1, Tone{500, 5}));
 }
 

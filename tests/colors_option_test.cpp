@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/palette_export.h"
-#include "hosts/command_line.h"
+#include "hosts/posix/command_line.h"
 
 #include "tests/temp_files.h"
 

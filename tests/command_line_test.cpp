@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/command_line.h"
+#include "hosts/posix/command_line.h"
 
 #include "tests/temp_files.h"
 

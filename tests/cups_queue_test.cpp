@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "hosts/printer/child_process.h"
-#include "hosts/printer/spooler_port.h"
+#include "hosts/posix/child_process.h"
+#include "hosts/posix/spooler_port.h"
 
 #include "tests/temp_files.h"
 

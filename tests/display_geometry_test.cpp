@@ -1,4 +1,4 @@
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 
 #include <gtest/gtest.h>
 

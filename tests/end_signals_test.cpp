@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
 #include "hosts/sdl/signal_wakeup.h"
 
 namespace ega {

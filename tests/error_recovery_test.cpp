@@ -102,7 +102,7 @@ TEST(PrinterRecovery, EveryPrinterErrorFromEitherTargetOffersARetry) {
           .Script("printer ready\nkey Space\nkey x");
       const ProgramResult result = run.Run(&PrintOneLine);
       EXPECT_EQ(result.status, 0);
-      EXPECT_EQ(run.host().simulated_printer().output(), "abc\r\n");
+      EXPECT_EQ(run.host().simulated_printer()->output(), "abc\r\n");
       EXPECT_EQ(run.host().tones(), std::vector<Tone>(1, Tone{500, 5}));
     }
   }

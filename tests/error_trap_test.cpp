@@ -12,14 +12,14 @@ namespace {
 using testing::ConsoleFixture;
 
 HeadlessHost& Headless() { return static_cast<HeadlessHost&>(CurrentConsole().host()); }
-const std::string& Printed() { return Headless().simulated_printer().output(); }
+const std::string& Printed() { return Headless().simulated_printer()->output(); }
 
 std::vector<ErrorNumber> g_trapped;
 
 // Records the error, makes the printer ready and retries.
 void RetryWhenReady() {
   g_trapped.push_back(CurrentErrorNumber());
-  Headless().simulated_printer().Set(PrinterPort::Status::kReady);
+  Headless().simulated_printer()->Set(PrinterPort::Status::kReady);
   RetryStatement();
 }
 const TrapTarget kRetryTarget{"retry", &RetryWhenReady};
@@ -57,7 +57,7 @@ TEST_F(ErrorTrapTest, PrinterErrorsMapToTheirNumbers) {
   for (const Case& c : cases) {
     g_trapped.clear();
     ConsoleFixture fixture;
-    fixture.host().simulated_printer().Set(c.state);
+    fixture.host().simulated_printer()->Set(c.state);
     SetErrorTrap(kRetryTarget);
     PrintText(kPrinter, "abc");
     EXPECT_EQ(g_trapped, std::vector<ErrorNumber>{c.expected}) << static_cast<int>(c.expected);
@@ -67,7 +67,7 @@ TEST_F(ErrorTrapTest, PrinterErrorsMapToTheirNumbers) {
 
 TEST_F(ErrorTrapTest, ARetrySendsTheWholeFailedStatementOnce) {
   ConsoleFixture fixture;
-  fixture.host().simulated_printer().Set(PrinterPort::Status::kOutOfPaper, 15);
+  fixture.host().simulated_printer()->Set(PrinterPort::Status::kOutOfPaper, 15);
   SetErrorTrap(kRetryTarget);
   PrintText(kPrinter, std::string(10, ' '), Ending::kNone);
   PrintUsing(kPrinter, "## = &", {5, "Magenta            "}, Ending::kNone);
@@ -114,7 +114,7 @@ TEST_F(ErrorTrapTest, ThePrinterAppliesTheItemFitsRuleOnItsOwnColumn) {
 
 TEST_F(ErrorTrapTest, AnErrorWithNoTrapArmedIsFatal) {
   ConsoleFixture fixture;
-  fixture.host().simulated_printer().Set(PrinterPort::Status::kWriteFault);
+  fixture.host().simulated_printer()->Set(PrinterPort::Status::kWriteFault);
   try {
     PrintText(kPrinter, "x");
     FAIL();

@@ -1,5 +1,5 @@
 // Frame composition against a pixel-by-pixel reference: RenderFrame and
-// FrameToXrgb work a row of eight pixels at a time, and must show exactly
+// PackFrame work a row of eight pixels at a time, and must show exactly
 // what the cells, the cursor, the blink phase and the palette say for each
 // single pixel.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/font.h"
 #include "console/frame.h"
+#include "hosts/packed_pixels.h"
 #include "tests/test_support.h"
 
 namespace ega {
@@ -43,7 +44,7 @@ std::uint32_t ReferenceXrgb(const Rgb& rgb) { return rgb.red * 0x10000u + rgb.gr
 
 void ExpectXrgbMatchesPalette(const Frame& frame, const std::string& label) {
   std::vector<std::uint32_t> pixels(frame.attributes.size());
-  FrameToXrgb(frame, pixels.data());
+  PackFrame(frame, kXrgb8888, pixels.data());
   int mismatches = 0;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     if (pixels[i] == ReferenceXrgb(frame.palette[frame.attributes[i] & 15])) continue;
@@ -193,14 +194,6 @@ TEST(FrameComposition, GraphicsModeTextHoldsWhatWasPrinted) {
   EXPECT_EQ(frame->text.cell(1, 1).code, ' ');
   EXPECT_FALSE(frame->text.cursor_shown);
   ExpectTextMatchesScreen(frame->text, fixture.console().screen, {.draw_cursor = true}, "graphics");
-}
-
-// A frame filled by hand may hold any byte; only its low four bits count.
-TEST(FrameComposition, XrgbUsesTheLowFourBitsOfEveryByteAtEitherPositionOfAPair) {
-  auto frame = std::make_unique<Frame>();
-  for (std::size_t i = 0; i < frame->attributes.size(); ++i) frame->attributes[i] = static_cast<std::uint8_t>(i % 251);
-  for (int a = 0; a < kAttributeCount; ++a) frame->palette[a] = ColorNumberToRgb(ColorNumber{(a * 37 + 11) % 64});
-  ExpectXrgbMatchesPalette(*frame, "every byte");
 }
 
 }  // namespace

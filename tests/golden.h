@@ -19,7 +19,7 @@
 
 #include "console/console_state.h"
 #include "console/frame.h"
-#include "hosts/snapshot.h"
+#include "hosts/posix/snapshot.h"
 
 namespace ega::testing {
 

@@ -22,7 +22,7 @@
 #include "console/color.h"
 #include "console/console.h"
 #include "console/point.h"
-#include "hosts/snapshot.h"
+#include "hosts/posix/snapshot.h"
 #include "tests/golden.h"
 #include "tests/pixel_picture.h"
 #include "tests/test_support.h"

@@ -12,7 +12,7 @@
 
 #include "app/screens.h"
 #include "console/console.h"
-#include "hosts/snapshot.h"
+#include "hosts/posix/snapshot.h"
 #include "tests/cell_picture.h"
 #include "tests/pixel_picture.h"
 #include "tests/test_support.h"

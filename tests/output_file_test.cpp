@@ -27,9 +27,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hosts/end_signals.h"
-#include "hosts/output_file.h"
-#include "hosts/write_signals.h"
+#include "hosts/posix/end_signals.h"
+#include "hosts/posix/output_file.h"
+#include "hosts/posix/write_signals.h"
 
 #include "tests/program_runs.h"
 #include "tests/temp_files.h"

@@ -21,11 +21,11 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
-#include "hosts/command_line.h"
+#include "hosts/posix/command_line.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/printer/device_port.h"
-#include "hosts/printer/printer_destination.h"
-#include "hosts/printer/spooler_port.h"
+#include "hosts/posix/device_port.h"
+#include "hosts/posix/printer_destination.h"
+#include "hosts/posix/spooler_port.h"
 
 #include "tests/program_runs.h"
 #include "tests/temp_files.h"

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/screens.h"
-#include "hosts/dump.h"
+#include "hosts/posix/dump.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
 #include "hosts/script/script_player.h"

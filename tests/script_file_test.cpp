@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/script/script_file.h"
+#include "hosts/posix/script_file.h"
 #include "tests/temp_files.h"
 
 namespace ega {

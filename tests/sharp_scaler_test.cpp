@@ -1,10 +1,11 @@
 // The window's picture scaled on the processor: every adapter pixel a sharp
 // block of its exact colour, at most one mixed pixel where two blocks meet,
 // the same as an exact area average, and only changed rows drawn again.
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -31,8 +32,8 @@ struct Scaled {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-Scaled ScaleOnce(const Frame& frame, int width, int height) {
-  SharpScaler scaler;
+Scaled ScaleOnce(const Frame& frame, int width, int height, const PixelFormat& format = kXrgb8888) {
+  SharpScaler scaler(format);
   scaler.Resize(width, height);
   Scaled out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xDEADBEEF)};
   scaler.Scale(frame, out.pixels.data(), width);
@@ -132,9 +133,32 @@ TEST(SharpScaler, BlocksAreSharpWithAtMostOneMixedPixelAtAnEdge) {
   }
 }
 
+// The page's canvas takes red, green, blue and alpha bytes: the same
+// picture, each channel in its byte, and every pixel opaque, mixed ones too.
+TEST(SharpScaler, CanvasPixelsHoldTheSameColoursAndAreOpaque) {
+  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "canvas pixels as words are little-endian";
+  const auto frame = RandomFrame(5);
+  struct Size {
+    int width, height;
+  };
+  // Enlarging with one mixed pixel at most, and shrinking with several taps.
+  for (const Size size : {Size{960, 720}, Size{1437, 1078}, Size{320, 240}}) {
+    const Scaled xrgb = ScaleOnce(*frame, size.width, size.height, kXrgb8888);
+    const Scaled rgba = ScaleOnce(*frame, size.width, size.height, kRgba8888);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < xrgb.pixels.size(); ++i) {
+      const std::uint32_t x = xrgb.pixels[i];
+      const std::uint32_t expected = 0xFF000000u | (x & 0xFF) << 16 | (x & 0xFF00) | (x >> 16 & 0xFF);
+      if (rgba.pixels[i] == expected) continue;
+      if (++mismatches <= 3) ADD_FAILURE() << size.width << "x" << size.height << ": pixel " << i;
+    }
+    EXPECT_EQ(mismatches, 0) << size.width << "x" << size.height;
+  }
+}
+
 TEST(SharpScaler, OnlyTheRowsOfAChangeAreDrawnAgain) {
   auto frame = RandomFrame(3);
-  SharpScaler scaler;
+  SharpScaler scaler(kXrgb8888);
   scaler.Resize(960, 720);
   std::vector<std::uint32_t> pixels(960 * 720);
   EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 960), (std::vector<RowSpan>{{0, 720}})) << "the first frame";

@@ -383,7 +383,7 @@ class Soak {
                  ": the display does not show " + ShowsName(expected.shows);
     } else if (measure_at_.count(keys_checked_) != 0) {
       const std::size_t recorded =
-          host_->tones().capacity() * sizeof(Tone) + host_->simulated_printer().output().capacity();
+          host_->tones().capacity() * sizeof(Tone) + host_->simulated_printer()->output().capacity();
       heap_samples_.push_back(LiveHeapBytes() - recorded);
     }
   }

@@ -1,4 +1,4 @@
-#include "hosts/sdl/square_wave.h"
+#include "hosts/square_wave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "hosts/headless/headless_host.h"
 
+#include "hosts/posix/posix_settings.h"
+
 namespace ega {
 namespace {
 
@@ -16,9 +18,9 @@ class BorrowedPort : public PrinterPort {
 };
 
 HostSettings SettingsFrom(std::vector<ScriptCommand> script, const HeadlessOptions& options) {
-  HostSettings settings{.script = std::make_unique<CommandList>(std::move(script)),
-                        .exit_files = {.dump = options.dump_on_exit, .snap = options.snap_on_exit},
-                        .printer = nullptr};
+  HostSettings settings = PosixHostSettings();
+  settings.script = std::make_unique<CommandList>(std::move(script));
+  settings.exit_files = {.dump = options.dump_on_exit, .snap = options.snap_on_exit};
   if (options.printer != nullptr) {
     settings.printer = std::make_unique<BorrowedPort>(*options.printer);
   } else {
@@ -27,12 +29,11 @@ HostSettings SettingsFrom(std::vector<ScriptCommand> script, const HeadlessOptio
   return settings;
 }
 
-// The frame rate does not matter: nothing is shown.
-constexpr double kNoRefreshHz = 60.0;
-
 }  // namespace
 
-HeadlessHost::HeadlessHost(HostSettings settings) : CommonHost(std::move(settings), Timing::kVirtual, kNoRefreshHz) {}
+// The refresh rate does not matter: nothing is shown.
+HeadlessHost::HeadlessHost(HostSettings settings)
+    : CommonHost(std::move(settings), Timing::kVirtual, kUsualRefreshHz) {}
 
 HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, HeadlessOptions options)
     : HeadlessHost(SettingsFrom(std::move(script), options)) {}

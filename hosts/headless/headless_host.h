@@ -28,10 +28,6 @@ class HeadlessHost : public CommonHost {
 
   // Every tone requested, in order.
   const std::vector<Tone>& tones() const { return record().tones().held(); }
-  // The simulated printer; a run given a real printer has none.
-  SimulatedPrinter& simulated_printer() const { return *CommonHost::simulated_printer(); }
-  // A snapshot or dump that could not be written (the message was shown).
-  const std::string& file_error() const { return record().file_error(); }
 
  protected:
   double Clock() override { return now_seconds_; }

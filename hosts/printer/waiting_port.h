@@ -10,24 +10,26 @@
 #include <utility>
 
 #include "console/host.h"
-#include "hosts/printer/byte_write.h"
 
 namespace ega {
 
 class WaitingPort : public PrinterPort {
- public:
+public:
   // What the host does at each pause of a wait; nothing without it.
-  void set_while_waiting(std::function<void()> while_waiting) { while_waiting_ = std::move(while_waiting); }
-
- protected:
-  // One pause of a wait: a short sleep, then the host's turn (which may throw).
-  void PauseWhileWaiting() const {
-    PauseBriefly();
-    if (while_waiting_) while_waiting_();
+  void set_while_waiting(std::function<void()> while_waiting) {
+    while_waiting_ = std::move(while_waiting);
   }
 
- private:
+protected:
+  // The host's turn in each pause of a wait, after the port's own short
+  // sleep (it may throw).
+  void LetHostHandleEvents() const {
+    if (while_waiting_)
+      while_waiting_();
+  }
+
+private:
   std::function<void()> while_waiting_;
 };
 
-}  // namespace ega
+} // namespace ega

@@ -1,6 +1,6 @@
 // Where a script's commands come from as it plays, one at a time: a list
 // made in memory (tests, checkpoints between lines), or a file read as it
-// plays (see script_file.h).
+// plays (see hosts/posix/script_file.h).
 #pragma once
 
 #include <cstddef>

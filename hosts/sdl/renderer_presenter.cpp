@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hosts/packed_pixels.h"
+
 namespace ega {
 
 RendererPresenter::RendererPresenter(SDL_Renderer* renderer)
@@ -31,7 +33,7 @@ void RendererPresenter::RecreateTextures() {
 }
 
 void RendererPresenter::Show(const Frame& frame) {
-  FrameToXrgb(frame, pixels_.data());
+  PackFrame(frame, kXrgb8888, pixels_.data());
   if (picture_ != nullptr) {
     SDL_UpdateTexture(picture_, nullptr, pixels_.data(), kPixelWidth * static_cast<int>(sizeof(std::uint32_t)));
   }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
 
 namespace ega {
@@ -41,7 +41,7 @@ class RendererPresenter : public Presenter {
   PrescaleFactors enlarged_factors_;  // of enlarged_, when it exists
   int max_texture_width_ = 0;         // 0: no limit reported
   int max_texture_height_ = 0;
-  std::vector<std::uint32_t> pixels_;  // the last picture, 0x00RRGGBB
+  std::vector<std::uint32_t> pixels_;  // the last picture, kXrgb8888
 };
 
 }  // namespace ega

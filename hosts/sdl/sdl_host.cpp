@@ -7,7 +7,7 @@
 #include <limits>
 #include <variant>
 
-#include "hosts/sdl/screenshot.h"
+#include "hosts/posix/screenshot.h"
 
 namespace ega {
 namespace {

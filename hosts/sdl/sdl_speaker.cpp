@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hosts/sdl/quiet_stderr.h"
+#include "hosts/posix/quiet_stderr.h"
 
 namespace ega {
 namespace {

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "console/types.h"
-#include "hosts/sdl/square_wave.h"
+#include "hosts/square_wave.h"
 
 namespace ega {
 

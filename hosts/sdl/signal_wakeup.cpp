@@ -9,7 +9,7 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
 
 namespace ega {
 namespace {

@@ -21,13 +21,10 @@ class SignalWakeup {
   SignalWakeup(const SignalWakeup&) = delete;
   SignalWakeup& operator=(const SignalWakeup&) = delete;
 
-  // The type of the event it pushes; it means only "look again".
-  Uint32 event_type() const { return event_type_; }
-
  private:
   void Watch(int signal_fd);
 
-  Uint32 event_type_ = static_cast<Uint32>(-1);
+  Uint32 event_type_ = static_cast<Uint32>(-1);  // of the event it pushes, which means only "look again"
   int stop_fds_[2] = {-1, -1};  // written to end the thread
   std::thread thread_;
 };

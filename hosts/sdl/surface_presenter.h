@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 namespace ega {
 
@@ -27,7 +27,7 @@ class SurfacePresenter : public Presenter {
 
  private:
   // Takes up the window's surface as it is now: black bars, the letterbox,
-  // and a buffer of its own when the surface is not 0x00RRGGBB.
+  // and a buffer of its own when the surface is not kXrgb8888.
   void TakeSurface(SDL_Surface* surface);
   void FillBars(SDL_Surface* surface) const;
   void PutOnScreen(const std::vector<RowSpan>& rows);
@@ -38,7 +38,7 @@ class SurfacePresenter : public Presenter {
   int surface_height_ = 0;
   PixelRect target_;                 // where the picture goes in it
   SDL_Surface* staging_ = nullptr;   // the scaled picture, for a surface of another format
-  SharpScaler scaler_;
+  SharpScaler scaler_{kXrgb8888};
   bool lost_ = true;  // the whole surface goes to the screen at the next Show
   std::vector<SDL_Rect> rects_;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "hosts/frame_schedule.h"
 #include "hosts/script/quoted.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/renderer_presenter.h"
@@ -153,7 +154,7 @@ double WindowDisplay::refresh_hz() const {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
-  return 60.0;
+  return kUsualRefreshHz;
 }
 
 }  // namespace ega

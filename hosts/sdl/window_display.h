@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/frame.h"
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
 
 namespace ega {

@@ -36,23 +36,11 @@ add_custom_command(
   DEPENDS ${EGACOLORS_GLYPH_TABLE_GEN} ${EGA_FONT} ${CGA_FONT}
   COMMENT "Rasterising the code page 437 glyphs with the native generator")
 
-# The shared host code names its dump writer in a header that includes
-# nlohmann's JSON, a library of headers only, though the page never links
-# the writer (see hosts/web/page_files.cpp). Emscripten's sysroot does not
-# see the system's headers, so the page's build is shown that one folder.
-find_path(EGACOLORS_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT EGACOLORS_JSON_INCLUDE)
-  message(FATAL_ERROR "nlohmann/json.hpp is missing: install the Debian package nlohmann-json3-dev")
-endif()
-set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
-file(MAKE_DIRECTORY ${WEB_INCLUDE})
-file(CREATE_LINK ${EGACOLORS_JSON_INCLUDE}/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
-
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The floors check, the console, the toolkit and the script language, as in
-# the native build.
+# The floors check, the console, the toolkit, the script language and the
+# shared host code, as in the native build.
 include(cmake/floors.cmake)
 
 # The page offers no --colors, so it has no palette exporter.
@@ -61,17 +49,11 @@ list(FILTER APP_SOURCES EXCLUDE REGEX "/app/palette_export\\.cpp$")
 egacolors_floor_library(egacolors_app ${APP_SOURCES})
 target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
 
-# The shared host code, without what writes files, starts processes or
-# opens devices: the page has no devices, and stand-ins take the place of
-# the file writers (hosts/web/page_files.cpp).
-file(GLOB HOST_SOURCES CONFIGURE_DEPENDS hosts/*.cpp hosts/printer/*.cpp)
-list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/(snapshot|dump|command_line|run_setup)\\.cpp$")
-list(FILTER HOST_SOURCES EXCLUDE REGEX "/hosts/printer/(printer_destination|device_port|spooler_port|child_process|byte_write)\\.cpp$")
-egacolors_floor_library(egacolors_hosts ${HOST_SOURCES})
-target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)
-target_include_directories(egacolors_hosts SYSTEM PUBLIC ${WEB_INCLUDE})
-
-egacolors_floor_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_files.cpp)
+# The page's host: what the shared host code leaves to a host, on a canvas;
+# it writes no files, starts no processes and sees no signals, so nothing of
+# hosts/posix/ comes into the page.
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS hosts/web/*.cpp)
+egacolors_floor_library(egacolors_web ${WEB_HOST_SOURCES})
 target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 
 set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)

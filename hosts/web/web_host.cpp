@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "hosts/packed_pixels.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
 #include "hosts/web/page_keys.h"
@@ -55,14 +56,6 @@ KeyString DecodedKey(int event) {
 // The modifier bits page.js sends with a key.
 enum ModifierBit { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGraphBit = 8, kMetaBit = 16 };
 
-// A frame's pixels as the canvas's ImageData holds them: R, G, B and an
-// opaque alpha in memory order, which on WebAssembly (little-endian) is
-// this word.
-std::uint32_t CanvasPixel(const Rgb& rgb) {
-  return 0xFF000000u | static_cast<std::uint32_t>(rgb.blue) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 |
-         rgb.red;
-}
-
 // Printed bytes as the paper shows them: the printable characters of code
 // page 437, and the line ends, tabs and form feeds that lay them out; a
 // printer prints nothing for the other control codes.
@@ -83,13 +76,11 @@ HostSettings PageSettings() {
   return HostSettings{.script = {}, .exit_files = {}, .printer = std::make_unique<SimulatedPrinter>()};
 }
 
-// The page has no monitor of its own to ask: browsers draw at 60 Hz.
-constexpr double kPageRefreshHz = 60.0;
-
 }  // namespace
 
+// The page has no monitor of its own to ask for its refresh rate.
 WebHost::WebHost()
-    : CommonHost(PageSettings(), Timing::kReal, kPageRefreshHz),
+    : CommonHost(PageSettings(), Timing::kReal, kUsualRefreshHz),
       rgba_(static_cast<std::size_t>(kPixelWidth) * kPixelHeight) {
   FollowPrinterSwitch();
 }
@@ -135,9 +126,7 @@ void WebHost::FollowPrinterSwitch() {
 // ---- Picture, sound, paper ---------------------------------------------------
 
 void WebHost::ShowFrame(const Frame& frame) {
-  std::array<std::uint32_t, kAttributeCount> colors;
-  for (int a = 0; a < kAttributeCount; ++a) colors[a] = CanvasPixel(frame.palette[a]);
-  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colors[frame.attributes[i] & 15];
+  PackFrame(frame, kRgba8888, rgba_.data());
   page_show_frame(rgba_.data(), kPixelWidth, kPixelHeight);
 }
 

@@ -40,7 +40,7 @@ class WebHost : public CommonHost {
   // The bytes the printer took since the last time, onto the page's paper.
   void SendPrintedBytes();
 
-  std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it
+  std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, kRgba8888
   std::uint64_t printed_bytes_sent_ = 0;  // of all the bytes the printer took
 };
 

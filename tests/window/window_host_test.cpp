@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/poll_pacing.h"
-#include "hosts/sdl/display_geometry.h"
+#include "hosts/display_geometry.h"
 #include "tests/window/x_test_support.h"
 
 namespace ega::testing {

@@ -8,10 +8,12 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
-#include "hosts/end_signals.h"
-#include "hosts/script/script_file.h"
+#include "hosts/posix/end_signals.h"
+#include "hosts/posix/posix_settings.h"
+#include "hosts/script/script.h"
+#include "hosts/posix/script_file.h"
 #include "hosts/sdl/sdl_host.h"
-#include "hosts/write_signals.h"
+#include "hosts/posix/write_signals.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ void Program() {
 int main(int argc, char** argv) {
   ega::CatchEndSignals();
   ega::IgnoreBrokenPipeSignal();
-  ega::HostSettings settings;
+  ega::HostSettings settings = ega::PosixHostSettings();
   try {
     if (argc > 1) settings.script = ega::ScriptFile::Open(argv[1]);
   } catch (const ega::ScriptError& error) {

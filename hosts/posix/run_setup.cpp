@@ -1,12 +1,13 @@
-#include "hosts/run_setup.h"
+#include "hosts/posix/run_setup.h"
 
 #include <cstdlib>
 
-#include "hosts/end_signals.h"
-#include "hosts/printer/printer_destination.h"
+#include "hosts/posix/end_signals.h"
+#include "hosts/posix/posix_settings.h"
+#include "hosts/posix/printer_destination.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/script/quoted.h"
-#include "hosts/script/script_file.h"
+#include "hosts/posix/script_file.h"
 
 namespace ega {
 namespace {
@@ -22,7 +23,7 @@ std::string PrinterLinesRefused(const std::string& script_path, std::int64_t lin
 }  // namespace
 
 std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
-  HostSettings settings;
+  HostSettings settings = PosixHostSettings();
   settings.exit_files = {.dump = line.dump_on_exit, .snap = line.snap_on_exit};
   std::int64_t first_printer_line = 0;
   if (!line.script.empty()) {

@@ -1,8 +1,8 @@
-#include "hosts/printer/printer_destination.h"
+#include "hosts/posix/printer_destination.h"
 
-#include "hosts/printer/device_port.h"
+#include "hosts/posix/device_port.h"
 #include "hosts/printer/not_connected_port.h"
-#include "hosts/printer/spooler_port.h"
+#include "hosts/posix/spooler_port.h"
 #include "hosts/script/quoted.h"
 
 namespace ega {

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "hosts/command_line.h"
+#include "hosts/posix/command_line.h"
 #include "hosts/common_host.h"
 
 namespace ega {

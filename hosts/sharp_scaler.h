@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/frame.h"
+#include "hosts/packed_pixels.h"
 
 namespace ega {
 
@@ -52,6 +53,10 @@ class AxisTaps {
 
 class SharpScaler {
  public:
+  // Output pixels of `format`, which has four bytes a pixel (kXrgb8888,
+  // kRgba8888).
+  explicit SharpScaler(const PixelFormat& format);
+
   // The scaled picture is `width` x `height` output pixels; the next Scale
   // draws all of it.
   void Resize(int width, int height);
@@ -61,8 +66,8 @@ class SharpScaler {
   // The next Scale draws every row, as into a fresh buffer.
   void Invalidate() { valid_ = false; }
 
-  // Draws `frame` into `pixels`, 0x00RRGGBB with `pitch_pixels` from one
-  // row to the next: the output rows whose picture differs from the last
+  // Draws `frame` into `pixels`, with `pitch_pixels` from one row to the
+  // next: the output rows whose picture differs from the last
   // frame drawn, or all of them after Resize or Invalidate. Returns the
   // rows it drew, as runs of neighbours.
   const std::vector<RowSpan>& Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels);
@@ -76,6 +81,7 @@ class SharpScaler {
   bool OutputRowChanged(int y) const;
   void DrawOutputRow(int y, std::uint32_t* row) const;
 
+  PixelFormat format_;
   AxisTaps columns_;
   AxisTaps rows_;
   // When no output column has more than two taps: each column's first

@@ -1,4 +1,4 @@
-#include "hosts/write_signals.h"
+#include "hosts/posix/write_signals.h"
 
 #include <pthread.h>
 

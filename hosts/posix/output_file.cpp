@@ -1,4 +1,4 @@
-#include "hosts/output_file.h"
+#include "hosts/posix/output_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,9 +19,9 @@
 #include <utility>
 #include <variant>
 
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
+#include "hosts/posix/write_signals.h"
 #include "hosts/script/quoted.h"
-#include "hosts/write_signals.h"
 
 namespace ega {
 namespace {

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/printer/byte_write.h"
+#include "console/host.h"
+#include "hosts/posix/byte_write.h"
 #include "hosts/printer/job_idle_timer.h"
 #include "hosts/printer/problem_log.h"
 #include "hosts/printer/waiting_port.h"

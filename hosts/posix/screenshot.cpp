@@ -1,15 +1,19 @@
-#include "hosts/sdl/screenshot.h"
+#include "hosts/posix/screenshot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "hosts/packed_pixels.h"
+#include "hosts/posix/snapshot.h"
 #include "hosts/script/quoted.h"
-#include "hosts/snapshot.h"
 
 namespace ega {
 namespace {
@@ -20,11 +24,27 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  return text.str();
+// The first kUserDirsReadBytes of a settings file, or nothing when it cannot
+// be read or is not a regular file: a FIFO would hold the window until
+// someone wrote to it, and a device might never end.
+std::string ReadSettingsFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    text.resize(kUserDirsReadBytes);
+    std::size_t length = 0;
+    while (length < text.size()) {
+      const ssize_t got = read(fd, text.data() + length, text.size() - length);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      length += static_cast<std::size_t>(got);
+    }
+    text.resize(length);
+  }
+  close(fd);
+  return text;
 }
 
 std::string EnvOr(const char* name, std::string fallback) {
@@ -55,16 +75,18 @@ std::vector<Span> AreaSpans(int size, int new_size) {
   return spans;
 }
 
-using Channels = std::array<double, 3>;
+// A pixel's three channels; scaling treats them alike, whatever their order.
+constexpr int kRgbBytes = kRgb888.bytes_per_pixel;
+using Channels = std::array<double, kRgbBytes>;
 
-Channels Unpack(std::uint32_t pixel) {
-  return {static_cast<double>((pixel >> 16) & 0xFF), static_cast<double>((pixel >> 8) & 0xFF),
-          static_cast<double>(pixel & 0xFF)};
+Channels Unpack(const std::uint8_t* pixel) {
+  Channels c;
+  for (int i = 0; i < kRgbBytes; ++i) c[i] = pixel[i];
+  return c;
 }
 
-std::uint32_t Pack(const Channels& c) {
-  const auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
-  return (byte(c[0]) << 16) | (byte(c[1]) << 8) | byte(c[2]);
+void Pack(const Channels& c, std::uint8_t* pixel) {
+  for (int i = 0; i < kRgbBytes; ++i) pixel[i] = static_cast<std::uint8_t>(std::lround(std::clamp(c[i], 0.0, 255.0)));
 }
 
 std::string TimeStamp(std::time_t when) {
@@ -101,14 +123,13 @@ std::optional<std::string> PicturesDirFromUserDirs(std::string_view text, std::s
 std::string PicturesFolder() {
   const std::string home = EnvOr("HOME", ".");
   const std::string config = EnvOr("XDG_CONFIG_HOME", home + "/.config");
-  if (std::optional<std::string> dir = PicturesDirFromUserDirs(ReadFile(config + "/user-dirs.dirs"), home)) {
+  if (std::optional<std::string> dir = PicturesDirFromUserDirs(ReadSettingsFile(config + "/user-dirs.dirs"), home)) {
     return *dir;
   }
   return EnvOr("XDG_PICTURES_DIR", home + "/Pictures");
 }
 
-std::vector<std::uint32_t> ScaleByArea(const std::uint32_t* pixels, int width, int height, int new_width,
-                                       int new_height) {
+std::vector<std::uint8_t> ScaleByArea(const std::uint8_t* rgb, int width, int height, int new_width, int new_height) {
   const std::vector<Span> columns = AreaSpans(width, new_width);
   const std::vector<Span> rows = AreaSpans(height, new_height);
   // Across first, into a picture of new_width x height.
@@ -118,22 +139,22 @@ std::vector<std::uint32_t> ScaleByArea(const std::uint32_t* pixels, int width, i
       Channels sum{};
       const Span& span = columns[x];
       for (std::size_t k = 0; k < span.weights.size(); ++k) {
-        const Channels c = Unpack(pixels[static_cast<std::size_t>(y) * width + span.first + k]);
-        for (int i = 0; i < 3; ++i) sum[i] += c[i] * span.weights[k];
+        const Channels c = Unpack(rgb + (static_cast<std::size_t>(y) * width + span.first + k) * kRgbBytes);
+        for (int i = 0; i < kRgbBytes; ++i) sum[i] += c[i] * span.weights[k];
       }
       across[static_cast<std::size_t>(y) * new_width + x] = sum;
     }
   }
-  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(new_width) * new_height);
+  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(new_width) * new_height * kRgbBytes);
   for (int y = 0; y < new_height; ++y) {
     const Span& span = rows[y];
     for (int x = 0; x < new_width; ++x) {
       Channels sum{};
       for (std::size_t k = 0; k < span.weights.size(); ++k) {
         const Channels& c = across[(span.first + k) * new_width + x];
-        for (int i = 0; i < 3; ++i) sum[i] += c[i] * span.weights[k];
+        for (int i = 0; i < kRgbBytes; ++i) sum[i] += c[i] * span.weights[k];
       }
-      scaled[static_cast<std::size_t>(y) * new_width + x] = Pack(sum);
+      Pack(sum, scaled.data() + (static_cast<std::size_t>(y) * new_width + x) * kRgbBytes);
     }
   }
   return scaled;
@@ -152,9 +173,9 @@ std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, co
     if (!std::filesystem::exists(files.picture, error) && !std::filesystem::exists(files.scaled, error)) break;
   }
   if (std::string message = WritePngSnapshot(frame, files.picture); !message.empty()) return message;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPixelWidth) * kPixelHeight);
-  FrameToXrgb(frame, pixels.data());
-  const std::vector<std::uint32_t> scaled =
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPixelWidth) * kPixelHeight * kRgbBytes);
+  PackFrame(frame, kRgb888, pixels.data());
+  const std::vector<std::uint8_t> scaled =
       ScaleByArea(pixels.data(), kPixelWidth, kPixelHeight, kScaledShotWidth, kScaledShotHeight);
   if (std::string message = WriteRgbPng(scaled.data(), kScaledShotWidth, kScaledShotHeight, files.scaled);
       !message.empty()) {

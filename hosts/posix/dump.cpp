@@ -1,8 +1,8 @@
-#include "hosts/dump.h"
+#include "hosts/posix/dump.h"
 
 #include "console/console_state.h"
 #include "console/cp437.h"
-#include "hosts/output_file.h"
+#include "hosts/posix/output_file.h"
 
 namespace ega {
 namespace {
@@ -63,7 +63,7 @@ json DumpConsole(const Console& console, const HostRecord& record) {
   dump["rows"] = console.rows();
   dump["palette"] = json::array();
   for (ColorNumber color : console.palette.entries()) dump["palette"].push_back(color.value);
-  dump["border"] = console.palette.border().value;
+  dump["border"] = Palette::kBorder.value;
   dump["foreground"] = console.colors.foreground.value;
   dump["background"] = console.mode() == ScreenMode::kGraphics ? console.palette.entry(Attribute{0}).value
                                                                : console.colors.background.value;

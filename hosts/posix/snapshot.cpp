@@ -1,4 +1,4 @@
-#include "hosts/snapshot.h"
+#include "hosts/posix/snapshot.h"
 
 #include <png.h>
 
@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/output_file.h"
+#include "hosts/packed_pixels.h"
+#include "hosts/posix/output_file.h"
 #include "hosts/script/quoted.h"
 
 namespace ega {
@@ -75,15 +76,9 @@ std::string WritePngSnapshot(const Frame& frame, const std::string& path) {
       rows);
 }
 
-std::string WriteRgbPng(const std::uint32_t* rgb, int width, int height, const std::string& path) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 3);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-    bytes[i * 3] = static_cast<std::uint8_t>(rgb[i] >> 16);
-    bytes[i * 3 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
-    bytes[i * 3 + 2] = static_cast<std::uint8_t>(rgb[i]);
-  }
+std::string WriteRgbPng(const std::uint8_t* rgb, int width, int height, const std::string& path) {
   std::vector<const std::uint8_t*> rows(height);
-  for (int y = 0; y < height; ++y) rows[y] = bytes.data() + static_cast<std::size_t>(y) * width * 3;
+  for (int y = 0; y < height; ++y) rows[y] = rgb + static_cast<std::size_t>(y) * width * kRgb888.bytes_per_pixel;
   return WritePng(
       path,
       [&](png_structp png, png_infop info) {

@@ -1,4 +1,4 @@
-#include "hosts/printer/child_process.h"
+#include "hosts/posix/child_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,8 @@
 #include <chrono>
 #include <csignal>
 
-#include "hosts/printer/byte_write.h"
+#include "hosts/posix/byte_write.h"
+#include "hosts/posix/steady_deadline.h"
 
 namespace ega {
 namespace {
@@ -88,8 +89,7 @@ SpawnResult SpawnWithInput(const std::vector<std::string>& argv, InputReader rea
 
 std::optional<int> WaitForChild(pid_t pid, double timeout_seconds) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout_seconds));
+  const Clock::time_point deadline = SteadyDeadline(timeout_seconds);
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -102,8 +102,7 @@ std::optional<int> WaitForChild(pid_t pid, double timeout_seconds) {
 
 void StopChildren(const std::vector<pid_t>& pids, double grace_seconds) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(grace_seconds));
+  const Clock::time_point deadline = SteadyDeadline(grace_seconds);
   for (pid_t pid : pids) SignalWithGroup(pid, SIGTERM);
   for (pid_t pid : pids) {
     while (!HasEnded(pid) && Clock::now() < deadline) PauseBriefly();

@@ -1,4 +1,4 @@
-#include "hosts/printer/byte_write.h"
+#include "hosts/posix/byte_write.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "hosts/end_signals.h"
-#include "hosts/write_signals.h"
+#include "hosts/posix/end_signals.h"
+#include "hosts/posix/steady_deadline.h"
+#include "hosts/posix/write_signals.h"
 
 namespace ega {
 
@@ -18,8 +19,7 @@ void PauseBriefly() {
 
 int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds, const std::function<void()>& pause) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(busy_timeout_seconds));
+  const Clock::time_point deadline = SteadyDeadline(busy_timeout_seconds);
   SigpipeBlock block;
   for (;;) {
     const ssize_t written = write(fd, &byte, 1);

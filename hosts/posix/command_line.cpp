@@ -1,10 +1,11 @@
-#include "hosts/command_line.h"
+#include "hosts/posix/command_line.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "hosts/printer/printer_destination.h"
+#include "hosts/display_geometry.h"
+#include "hosts/posix/printer_destination.h"
 #include "hosts/script/quoted.h"
 
 namespace ega {
@@ -195,7 +196,9 @@ std::string HelpText() {
          "      --fullscreen         start the window fullscreen (Alt+Enter or F11\n"
          "                             switch it on and off)\n"
          "      --size WIDTHxHEIGHT  open the window at this size, such as 1280x960\n"
-         "                             (default 960x720, smaller on a smaller screen)\n"
+         "                             (default ") +
+         std::to_string(kDefaultWindowWidth) + "x" + std::to_string(kDefaultWindowHeight) +
+         ", smaller on a smaller screen)\n"
          "      --colors [FORMAT]    print the 64 colours and exit: FORMAT is table (the\n"
          "                             default), gpl, pal, hex, css or json; \"default\"\n"
          "                             gives the table of the default palette\n"
@@ -211,14 +214,16 @@ std::string HelpText() {
          "EGACOLORS_RENDERER=gpu draws the window through the graphics card instead\n"
          "of the processor (software, the default).\n"
          "\n"
-         "Exit status: 0 when the program ended itself, 1 for a fatal console error or\n"
-         "output that could not be written, 2 for a usage error, a bad script line or\n"
-         "no display for the window, 3 when the script ran out of keys (--headless).\n"
+         "Exit status: 0 when the program ended itself or its window was closed or\n"
+         "interrupted; 1 for a fatal console error, output that could not be written or\n"
+         "memory that ran out; 2 for a usage error, a bad script line, a snapshot or\n"
+         "dump that could not be written, or no display for the window; 3 when the\n"
+         "script ran out of keys (--headless); 128+N when signal N ended a headless run.\n"
          "\n"
          "The keys of every screen, the script language and the printer settings are\n"
          "described in the manual: man egacolors\n"
          "\n"
-         "Report problems at <") +
+         "Report problems at <" +
          std::string(kProblemsUrl) + ">.\n";
 }
 

@@ -13,16 +13,19 @@
 #include <vector>
 
 #include "console/frame.h"
+#include "hosts/display_geometry.h"
 
 namespace ega {
 
 // The 4:3 shape the scaled screenshot has, as the window shows it by default.
-inline constexpr int kScaledShotWidth = 960;
-inline constexpr int kScaledShotHeight = 720;
+inline constexpr int kScaledShotWidth = kDefaultWindowWidth;
+inline constexpr int kScaledShotHeight = kDefaultWindowHeight;
 
 // The user's pictures folder: XDG_PICTURES_DIR as the user's user-dirs.dirs
-// or the environment sets it, else ~/Pictures.
+// or the environment sets it, else ~/Pictures. Of user-dirs.dirs only a
+// regular file is read, and only its first kUserDirsReadBytes.
 std::string PicturesFolder();
+inline constexpr std::size_t kUserDirsReadBytes = 64 * 1024;
 
 // XDG_PICTURES_DIR as the text of a user-dirs.dirs file sets it, with
 // $HOME expanded to `home`; nothing when the file does not set it.
@@ -39,10 +42,10 @@ struct ScreenshotFiles {
 std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, const std::string& folder,
                                                           std::time_t when);
 
-// A 0x00RRGGBB picture scaled to `new_width` x `new_height`: each output
-// pixel the average of the area of the input it covers, so that the uneven
-// scale of 640x350 to 4:3 gives every input pixel its exact share.
-std::vector<std::uint32_t> ScaleByArea(const std::uint32_t* pixels, int width, int height, int new_width,
-                                       int new_height);
+// A picture of kRgb888 pixels scaled to `new_width` x `new_height`: each
+// output pixel the average of the area of the input it covers, so that the
+// uneven scale of 640x350 to 4:3 gives every input pixel its exact share.
+std::vector<std::uint8_t> ScaleByArea(const std::uint8_t* rgb, int width, int height, int new_width,
+                                      int new_height);
 
 }  // namespace ega

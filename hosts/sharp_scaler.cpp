@@ -1,29 +1,28 @@
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/sharp_scaler.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 
 namespace ega {
 namespace {
 
-std::uint32_t Xrgb(const Rgb& color) {
-  return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
-}
-
-// Sums of weighted colours, red and blue side by side in one word and green
-// in another: with weights that add up to 256, no channel overflows into the
-// next, and a single tap of weight 256 gives back its colour exactly.
+// Sums of weighted colours, whatever the channels' order: bytes 0 and 2 of a
+// pixel word side by side in one word, bytes 1 and 3 in another. With
+// weights that add up to 256, no channel overflows into the next, and a
+// single tap of weight 256 gives back its colour exactly; so does a byte
+// that is the same in every pixel, such as an opaque alpha.
 struct ColorSum {
-  std::uint32_t red_blue = 0;
-  std::uint32_t green = 0;
+  std::uint32_t even = 0;
+  std::uint32_t odd = 0;
   void Add(std::uint32_t color, std::uint32_t weight) {
-    red_blue += (color & 0xFF00FFu) * weight;
-    green += (color & 0x00FF00u) * weight;
+    even += (color & 0x00FF00FFu) * weight;
+    odd += ((color >> 8) & 0x00FF00FFu) * weight;
   }
   // Rounded to the nearest: half of 256 added to each channel first.
   std::uint32_t Color() const {
-    return (((red_blue + 0x800080u) >> 8) & 0xFF00FFu) | (((green + 0x008000u) >> 8) & 0x00FF00u);
+    return (((even + 0x00800080u) >> 8) & 0x00FF00FFu) | ((odd + 0x00800080u) & 0xFF00FF00u);
   }
 };
 
@@ -36,6 +35,10 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_
 }
 
 }  // namespace
+
+SharpScaler::SharpScaler(const PixelFormat& format) : format_(format) {
+  assert(format.bytes_per_pixel == sizeof(std::uint32_t));
+}
 
 // Coordinates in units in which an output pixel is `picture_size` long and a
 // picture pixel `output_size` long, so that both axes cover the same length
@@ -81,8 +84,9 @@ void SharpScaler::Resize(int width, int height) {
       column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
     }
   }
-  stretched_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(kPixelHeight) *
-                                                               static_cast<std::size_t>(this->width()));
+  // Left uninitialised, as make_unique_for_overwrite (which the page's
+  // standard library lacks) would leave it.
+  stretched_.reset(new std::uint32_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
   valid_ = false;
 }
 
@@ -120,7 +124,7 @@ void SharpScaler::FindChangedRows(const Frame& frame) {
 
 void SharpScaler::StretchChangedRows(const Frame& frame) {
   std::array<std::uint32_t, kAttributeCount> colors{};
-  for (int i = 0; i < kAttributeCount; ++i) colors[i] = Xrgb(frame.palette[i]);
+  for (int i = 0; i < kAttributeCount; ++i) colors[i] = PackedWord(frame.palette[i], format_);
   const int out_width = width();
   for (int y = 0; y < kPixelHeight; ++y) {
     if (!changed_[y]) continue;
@@ -135,7 +139,8 @@ void SharpScaler::StretchRow(const std::uint8_t* attributes, const std::uint32_t
     for (int x = 0; x < out_width; ++x) {
       const int source = column_first_[x];
       const std::uint32_t weight = column_second_weight_[x];
-      out[x] = weight == 0 ? colors[attributes[source]] : Mix(colors[attributes[source]], colors[attributes[source + 1]], weight);
+      out[x] = weight == 0 ? colors[attributes[source]]
+                           : Mix(colors[attributes[source]], colors[attributes[source + 1]], weight);
     }
     return;
   }

@@ -24,8 +24,6 @@ class SquareWave {
   // Nothing sounding and nothing queued.
   bool idle() const { return state_ == State::kSilent && queue_.empty(); }
 
-  int sample_rate_hz() const { return sample_rate_hz_; }
-
  private:
   struct QueuedTone {
     int frequency_hz = 0;  // 0 for a rest

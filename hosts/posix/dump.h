@@ -7,18 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "console/types.h"
-#include "hosts/printer/simulated_printer.h"
-#include "hosts/tone_log.h"
+#include "hosts/record_writer.h"
 
 namespace ega {
-
-class Console;
-
-// What a dump holds beyond the console itself: what the host recorded.
-struct HostRecord {
-  const ToneLog* tones = nullptr;             // the tones requested, in order
-  const SimulatedPrinter* printer = nullptr;  // what the simulated printer took
-};
 
 nlohmann::json DumpConsole(const Console& console, const HostRecord& record);
 

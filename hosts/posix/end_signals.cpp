@@ -1,4 +1,4 @@
-#include "hosts/end_signals.h"
+#include "hosts/posix/end_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

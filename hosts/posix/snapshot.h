@@ -4,6 +4,7 @@
 // replaced whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/frame.h"
@@ -16,7 +17,8 @@ namespace ega {
 // an empty string on success.
 std::string WritePngSnapshot(const Frame& frame, const std::string& path);
 
-// Writes `rgb` (width x height, 0x00RRGGBB) as an RGB PNG with square pixels.
-std::string WriteRgbPng(const std::uint32_t* rgb, int width, int height, const std::string& path);
+// Writes `rgb` (width x height pixels of kRgb888, row by row) as an RGB PNG
+// with square pixels.
+std::string WriteRgbPng(const std::uint8_t* rgb, int width, int height, const std::string& path);
 
 }  // namespace ega

@@ -1,4 +1,4 @@
-#include "hosts/standard_descriptors.h"
+#include "hosts/posix/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
