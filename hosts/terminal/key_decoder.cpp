@@ -130,7 +130,7 @@ std::vector<int> ParseParameters(std::string_view text) {
     } else if (c == ':') {
       in_sub_parameter = true;
     } else if (c >= '0' && c <= '9' && !in_sub_parameter) {
-      value = std::min(value < 0 ? 0 : value * 10 + (c - '0'), 1 << 20);
+      value = std::min((value < 0 ? 0 : value * 10) + (c - '0'), 1 << 20);
     }
   }
   if (!text.empty()) parameters.push_back(value);
