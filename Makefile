@@ -36,8 +36,9 @@ BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-j
 DEB_PACKAGES = dpkg-dev file
 # Packages that only the tests need: their libraries, the fuzzers' compiler,
 # the X server and key sender of the window tests, the packaging checks,
-# the shells whose completions are tried, the browser the page is tested in.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
+# the shells whose completions are tried, the browser the page is tested in,
+# the terminals the terminal host is tried in.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool tmux xterm \
                 $(DEB_PACKAGES) desktop-file-utils appstream groff-base mandoc \
                 bash-completion zsh fish chromium
 # Packages that building the web page needs: the WebAssembly compiler, and
