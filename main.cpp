@@ -88,7 +88,7 @@ std::unique_ptr<ega::CommonHost> TerminalInstead(const ega::CommandLine& line, c
     return nullptr;
   }
   const std::string reason = window_error.substr(0, window_error.find(';'));
-  std::fprintf(stderr, "egacolors: %s, so the program runs in this terminal (--terminal)\n", reason.c_str());
+  std::fprintf(stderr, "egacolors: %s; running in this terminal instead\n", reason.c_str());
   std::optional<ega::HostSettings> settings = PrepareSettings(line);
   if (!settings) return nullptr;
   return OpenTerminal(line, std::move(*settings));

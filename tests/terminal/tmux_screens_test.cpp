@@ -188,5 +188,25 @@ TEST(TerminalInTmux, EveryScreenShowsWhatTheNativeProgramShows) {
   EXPECT_EQ(tmux.Display("#{cursor_flag}"), "1");
 }
 
+// Without a display, a run started from a terminal says so in one line
+// and goes on in the terminal, as `make run` does on a server.
+TEST(TerminalInTmux, WithoutADisplayARunFromATerminalGoesOnInIt) {
+  TempDir folder;
+  Tmux tmux(folder.path());
+  const std::string run = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + EGACOLORS_BINARY +
+                          " --mute; echo \"exit status $?\"; exec sleep 600";
+  ASSERT_TRUE(tmux.Start(run));
+  ASSERT_TRUE(WaitFor([&] { return tmux.Display("#{alternate_on}") == "1"; })) << PaneText(Pane(tmux));
+  tmux.Keys("Space");
+  ASSERT_TRUE(WaitFor([&] { return PaneText(Pane(tmux)).find("Instructions") != std::string::npos; }));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return PaneText(Pane(tmux)).find("exit status 0") != std::string::npos; }))
+      << PaneText(Pane(tmux));
+  const std::string text = PaneText(Pane(tmux));
+  EXPECT_NE(text.find("egacolors: no display to open a window on; running in this terminal instead"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
 }  // namespace ega
