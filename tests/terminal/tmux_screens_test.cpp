@@ -208,5 +208,47 @@ TEST(TerminalInTmux, WithoutADisplayARunFromATerminalGoesOnInIt) {
       << text;
 }
 
+// The screen the native program shows after `keys` (script lines).
+ExpectedScreen NativeScreen(const TempDir& folder, const std::string& keys) {
+  std::ofstream(folder / "native.script") << keys << "dump native.json\nkey Esc\n";
+  int status = -1;
+  CommandOutput("cd " + ShellQuoted(folder.path().string()) + " && " + EGACOLORS_BINARY +
+                    " --headless --script native.script",
+                &status);
+  EXPECT_EQ(status, 0);
+  return ReadDump(folder / "native.json");
+}
+
+ModelTerminal PaneOfSize(Tmux& tmux, int columns, int rows) {
+  ModelTerminal pane(columns, rows);
+  pane.autowrap = false;
+  pane.Apply(tmux.Capture(), true);
+  return pane;
+}
+
+// The picture follows the terminal's size; a terminal too small for the
+// program shows the one sentence, and the program goes on underneath.
+TEST(TerminalInTmux, PictureFollowsTheTerminalsSize) {
+  TempDir folder;
+  Tmux tmux(folder.path());
+  ASSERT_TRUE(tmux.Start(std::string("COLORTERM=truecolor ") + EGACOLORS_BINARY + " --mute; exec sleep 600", 160, 50));
+  // The title's picture, 4:3 in half blocks: columns 14 to 146 of the 160.
+  const auto picture_from_column_14 = [&] {
+    const ModelTerminal pane = PaneOfSize(tmux, 160, 50);
+    return pane.at(25, 12).background == testing::ModelColor{} && pane.at(25, 13).background != testing::ModelColor{} &&
+           pane.at(25, 145).background != testing::ModelColor{} && pane.at(25, 146).background == testing::ModelColor{};
+  };
+  ASSERT_TRUE(WaitFor(picture_from_column_14)) << PaneText(PaneOfSize(tmux, 160, 50));
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(WaitFor([&] { return PaneText(PaneOfSize(tmux, 60, 20)).find("at least 80") != std::string::npos; }))
+      << PaneText(PaneOfSize(tmux, 60, 20));
+  // Keys still reach the program underneath.
+  tmux.Keys("Space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux.Resize(80, 25);
+  const ExpectedScreen menu = NativeScreen(folder, "key Space\n");
+  ASSERT_TRUE(WaitFor([&] { return Differences(Pane(tmux), menu).empty(); })) << PaneText(Pane(tmux));
+}
+
 }  // namespace
 }  // namespace ega
