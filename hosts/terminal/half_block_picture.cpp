@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "console/font.h"
+#include "hosts/terminal/text_picture.h"
+
 namespace ega {
 namespace {
 
@@ -13,6 +16,10 @@ int StepStart(int index, int steps, int length) { return index * length / steps;
 
 int StepEnd(int index, int steps, int length) {
   return std::max(StepStart(index, steps, length) + 1, (index + 1) * length / steps);
+}
+
+TerminalCell HalfBlockCell(const Rgb& upper, const Rgb& lower) {
+  return upper == lower ? TerminalCell::Colored(U' ', lower, lower) : TerminalCell::Colored(kUpperHalfBlock, upper, lower);
 }
 
 }  // namespace
@@ -64,9 +71,52 @@ CellGrid HalfBlockGrid(const Frame& frame, const TerminalSize& size, const CellR
             CountBlock(frame, x0, StepStart(y, pixel_rows, kPixelHeight), x1, StepEnd(y, pixel_rows, kPixelHeight)),
             frame.palette);
       }
-      grid.at(area.row + row, area.column + column) =
-          halves[0] == halves[1] ? TerminalCell::Colored(U' ', halves[1], halves[1])
-                                 : TerminalCell::Colored(kUpperHalfBlock, halves[0], halves[1]);
+      grid.at(area.row + row, area.column + column) = HalfBlockCell(halves[0], halves[1]);
+    }
+  }
+  return grid;
+}
+
+namespace {
+
+// Whether the pixels of the text cell at `row`, `column` (from 0) show
+// `cell`'s glyph as the graphics mode prints it: its foreground attribute
+// on attribute 0.
+bool ShowsGlyph(const Frame& frame, int row, int column, const Cell& cell, int cell_height) {
+  const std::uint8_t* glyph = GlyphRows(cell.code, cell_height);
+  const std::uint8_t ink = cell.attribute & 0x0f;
+  for (int line = 0; line < cell_height; ++line) {
+    const std::uint8_t* pixels =
+        &frame.attributes[static_cast<std::size_t>((row * cell_height + line) * kPixelWidth + column * kGlyphWidth)];
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      const bool lit = ((glyph[line] >> (7 - x)) & 1) != 0;
+      if ((pixels[x] & 0x0f) != (lit ? ink : 0)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CellGrid CellResolutionGrid(const Frame& frame, const TerminalSize& size, const CellRect& area) {
+  CellGrid grid(size.columns, size.rows);
+  const int cell_height = frame.text.rows == 43 ? kShortCellHeight : kTallCellHeight;
+  for (int row = 0; row < area.rows; ++row) {
+    const int top = row * cell_height;
+    const int middle = top + cell_height / 2;
+    // The last row takes the scan lines below the grid (the 43 rows of 8 leave 6).
+    const int bottom = row + 1 == area.rows ? kPixelHeight : top + cell_height;
+    for (int column = 0; column < area.columns; ++column) {
+      const Cell& cell = frame.text.cell(row + 1, column + 1);
+      TerminalCell& shown = grid.at(area.row + row, area.column + column);
+      if (TerminalCharacter(cell.code) != U' ' && ShowsGlyph(frame, row, column, cell, cell_height)) {
+        shown = TerminalCell::Colored(TerminalCharacter(cell.code), frame.palette[cell.attribute & 0x0f],
+                                      frame.palette[0]);
+        continue;
+      }
+      const int x0 = column * kGlyphWidth;
+      shown = HalfBlockCell(BlendBlock(CountBlock(frame, x0, top, x0 + kGlyphWidth, middle), frame.palette),
+                            BlendBlock(CountBlock(frame, x0, middle, x0 + kGlyphWidth, bottom), frame.palette));
     }
   }
   return grid;

@@ -4,6 +4,11 @@
 // block of the adapter's pixels it covers, averaged; a colour that covers
 // only a little of the block (a line one pixel wide) counts for half of it,
 // so that thin lines stay visible at any size.
+//
+// Where the picture is drawn at cell resolution (one terminal cell for each
+// of the adapter's text cells, as the text screens are), a character the
+// program printed is drawn as that character, as long as the pixels of its
+// cell still show its glyph.
 #pragma once
 
 #include <array>
@@ -26,5 +31,8 @@ AttributeCounts CountBlock(const Frame& frame, int x0, int y0, int x1, int y1);
 
 // The whole terminal of `size` with the picture of `frame` in `area`.
 CellGrid HalfBlockGrid(const Frame& frame, const TerminalSize& size, const CellRect& area);
+
+// The same at cell resolution: `area` has the frame's text rows and 80 columns.
+CellGrid CellResolutionGrid(const Frame& frame, const TerminalSize& size, const CellRect& area);
 
 }  // namespace ega

@@ -42,8 +42,20 @@ void TerminalScreen::Show(const Frame& frame, std::string& out) {
     const CellRect area = TextArea(size_, frame.text.rows);
     painter_.Paint(TextGrid(frame, size_, area), TextCursor(frame.text, area), out);
   } else {
-    painter_.Paint(HalfBlockGrid(frame, size_, PictureArea(size_, size_.rows)), {}, out);
+    painter_.Paint(GraphicsGrid(frame), {}, out);
   }
+}
+
+// The picture is 4:3 at the terminal's size, but never smaller than the
+// text screen: where 4:3 would leave it no wider than the adapter's 80
+// columns and the text rows fit, it is drawn cell for cell as the text
+// screens are, so that its printed text can be read as text.
+CellGrid TerminalScreen::GraphicsGrid(const Frame& frame) const {
+  const CellRect picture = PictureArea(size_, size_.rows);
+  if (picture.columns <= kSmallestColumns && size_.rows >= frame.text.rows) {
+    return CellResolutionGrid(frame, size_, TextArea(size_, frame.text.rows));
+  }
+  return HalfBlockGrid(frame, size_, picture);
 }
 
 // The image is drawn from its top left cell; it keeps off the last row, so

@@ -1,7 +1,9 @@
 // What the terminal host draws, as bytes for the terminal: each frame
 // turned into cells (the text screen as characters, the graphics picture as
-// half blocks) or, where the terminal shows sixel images, the graphics
-// picture as an image; and only what changed since the last frame. It
+// half blocks, cell for cell with its printed text as text where the
+// terminal is no bigger than the text screen) or, where the terminal shows
+// sixel images, the graphics picture as an image; and only what changed
+// since the last frame. It
 // knows nothing of the terminal device, so that what a frame costs in bytes
 // is a function of the frames alone.
 #pragma once
@@ -43,6 +45,7 @@ class TerminalScreen {
   };
 
   void ShowImage(const Frame& frame, std::string& out);
+  CellGrid GraphicsGrid(const Frame& frame) const;
 
   TerminalSize size_;
   bool sixel_ = false;

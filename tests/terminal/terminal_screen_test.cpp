@@ -12,6 +12,7 @@
 
 #include "console/color.h"
 #include "console/cp437.h"
+#include "console/font.h"
 #include "hosts/terminal/half_block_picture.h"
 #include "hosts/terminal/sixel_picture.h"
 #include "hosts/terminal/text_picture.h"
@@ -302,6 +303,50 @@ TEST(TerminalScreen, HalfBlocksKeepLinesOnePixelWide) {
       EXPECT_EQ(grid.at(area.row, area.column).background, blue);
     }
   }
+}
+
+// Paints `text` into the pixels as the graphics mode prints it, and notes
+// it in the frame's text grid.
+void PrintInGraphics(Frame& frame, int row, int column, std::string_view text, std::uint8_t attribute) {
+  const int height = frame.text.rows == 43 ? kShortCellHeight : kTallCellHeight;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(text[i]);
+    const int x0 = (column - 1 + static_cast<int>(i)) * kGlyphWidth;
+    for (int line = 0; line < height; ++line) {
+      for (int x = 0; x < kGlyphWidth; ++x) {
+        const bool lit = ((GlyphRows(code, height)[line] >> (7 - x)) & 1) != 0;
+        frame.attributes[((row - 1) * height + line) * kPixelWidth + x0 + x] = lit ? attribute : 0;
+      }
+    }
+    frame.text.cells[(row - 1) * kColumns + column - 1 + i] = Cell{code, attribute};
+  }
+}
+
+// In a terminal of 80 by 25, the 25-row graphics screen is drawn cell for
+// cell: its printed text as text, wherever drawing has not covered it.
+TEST(TerminalScreen, GraphicsTextAtCellResolutionIsText) {
+  auto frame = GraphicsFrame();
+  frame->attributes.fill(0);
+  PrintInGraphics(*frame, 3, 5, "EGA", 14);
+  PrintInGraphics(*frame, 4, 5, "Lined", 15);
+  // A line drawn across the second word's cells.
+  for (int x = 0; x < kPixelWidth; ++x) frame->attributes[(3 * 14 + 5) * kPixelWidth + x] = 4;
+  TerminalScreen screen(ColorDepth::kDirect, {80, 25, 0, 0});
+  ModelTerminal model(80, 25);
+  model.autowrap = false;
+  std::string out;
+  screen.Show(*frame, out);
+  model.Apply(out);
+  EXPECT_EQ(model.RowText(2).substr(4, 3), "EGA");
+  EXPECT_EQ(model.at(2, 4).foreground, testing::RgbColor(255, 255, 85));
+  EXPECT_EQ(model.at(2, 4).background, testing::RgbColor(0, 0, 0));
+  // Covered: half blocks, the red line in them.
+  EXPECT_EQ(model.at(3, 4).character, U'\u2580');
+  // A bigger terminal has room for a 4:3 picture: half blocks throughout.
+  TerminalScreen big(ColorDepth::kDirect, {160, 50, 0, 0});
+  out.clear();
+  big.Show(*frame, out);
+  EXPECT_EQ(out.find("EGA"), std::string::npos);
 }
 
 TEST(TerminalScreen, PictureIsFourToThreeAndCentred) {
