@@ -41,12 +41,16 @@ expect hosts/sdl/a.cpp '<emscripten.h>' fail
 expect hosts/script/a.cpp '"hosts/run_record.h"' fail
 expect hosts/printer/a.cpp '"hosts/sdl/window_display.h"' fail
 expect hosts/printer/a.cpp '"app/screens.h"' fail
+expect hosts/terminal/a.cpp '"hosts/sdl/sdl_speaker.h"' fail
+expect hosts/terminal/a.cpp '<SDL.h>' fail
+expect hosts/sdl/a.cpp '"hosts/terminal/terminal_host.h"' fail
 
 expect console/a.cpp '"console/frame.h"' pass
 expect toolkit/a.cpp '"console/console.h"' pass
 expect app/a.cpp '"toolkit/boxes.h"' pass
 expect hosts/a.cpp '"hosts/script/script_player.h"' pass
 expect hosts/sdl/a.cpp '"hosts/common_host.h"' pass
+expect hosts/terminal/a.cpp '"hosts/speaker.h"' pass
 expect hosts/sdl/a.cpp '<SDL.h>' pass
 expect hosts/web/a.cpp '<emscripten.h>' pass
 expect hosts/headless/a.cpp '"hosts/printer/simulated_printer.h"' pass
