@@ -45,7 +45,7 @@ measure() {
       target["key.max_ms"] = " (target <= 3)";
       for (i = 1; i <= n; ++i) {
         name = order[i]
-        if (low[name] == high[name]) range = figure(low[name]);
+        if (figure(low[name]) == figure(high[name])) range = figure(low[name]);
         else range = figure(low[name]) "-" figure(high[name]);
         printf "terminal %s %s: %s%s\n", label, name, range, target[name]
       }
