@@ -2,9 +2,10 @@
 // its device attributes that it shows sixel images, and the title and the
 // graphics tutorial are drawn as images, 4:3 in pixels, where the text
 // screens are drawn as text. What the program wrote is kept by script(1),
-// which sits between xterm and the program.
+// which sits between xterm and the program and writes it out as it comes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,6 +31,27 @@ int ImagesSince(const std::string& log, std::size_t from) {
     ++images;
   }
   return images;
+}
+
+// Waits until the program has drawn a new screen: its output has grown by
+// a screenful since it was `before` bytes long, then by no more than
+// blinking text takes for half a second.
+bool Settled(const std::string& log, std::size_t before) {
+  constexpr std::size_t kScreenful = 1000;
+  constexpr std::size_t kBlinking = 400;
+  std::size_t mark = before;
+  auto mark_time = std::chrono::steady_clock::now();
+  return WaitFor(
+      [&] {
+        const std::size_t now = Contents(log).size();
+        if (now > mark + kBlinking) {
+          mark = now;
+          mark_time = std::chrono::steady_clock::now();
+        }
+        return mark >= before + kScreenful &&
+               std::chrono::steady_clock::now() - mark_time > std::chrono::milliseconds(500);
+      },
+      15.0);
 }
 
 bool IsTerminalBackground(const Rgb& rgb) { return rgb == Rgb{255, 255, 255}; }
@@ -85,7 +107,7 @@ TEST(TerminalInXterm, TitleAndGraphicsTutorialAreSixelImages) {
   ASSERT_TRUE(x.started());
   const std::string log = dir.File("output.log");
   const std::string program = std::string("COLORTERM=truecolor ") + EGACOLORS_BINARY + " --terminal --mute";
-  ChildProcess xterm({"xterm", "-ti", "vt340", "-geometry", "80x25", "-e", "script", "-q", "-c", program, log},
+  ChildProcess xterm({"xterm", "-ti", "vt340", "-geometry", "80x25", "-e", "script", "-q", "-f", "-c", program, log},
                      x.Env(), dir.File("xterm.out"), dir.File("xterm.err"));
   std::optional<XWindow> window = FindWindow(x, xterm, 20.0);
   ASSERT_TRUE(window);
@@ -97,10 +119,12 @@ TEST(TerminalInXterm, TitleAndGraphicsTutorialAreSixelImages) {
 
   // The menu and the instructions as text; the graphics tutorial after the
   // instructions' pages, an image again.
+  const std::size_t before_menu = Contents(log).size();
   ASSERT_TRUE(x.Key({"space"}));
-  ASSERT_TRUE(WaitFor([&] { return Contents(log).find("Instructions") != std::string::npos; }, 10.0));
+  ASSERT_TRUE(Settled(log, before_menu)) << "the menu";
+  const std::size_t before_instructions = Contents(log).size();
   ASSERT_TRUE(x.Key({"F1"}));
-  ASSERT_TRUE(WaitFor([&] { return Contents(log).find("trial and error") != std::string::npos; }, 10.0));
+  ASSERT_TRUE(Settled(log, before_instructions)) << "the instructions";
   const std::size_t before_tutorial = Contents(log).size();
   for (int page = 0; page < 7; ++page) {
     ASSERT_TRUE(x.Key({"space"}));
