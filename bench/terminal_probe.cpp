@@ -95,7 +95,8 @@ class Terminal {
       if (result.bytes == 0 || std::chrono::duration<double>(now - last_byte).count() > kBurstGapSeconds) {
         ++result.bursts;
       }
-      if (result.first_byte_seconds < 0.0) result.first_byte_seconds = std::chrono::duration<double>(now - start).count();
+      if (result.first_byte_seconds < 0.0)
+        result.first_byte_seconds = std::chrono::duration<double>(now - start).count();
       last_byte = now;
       result.bytes += static_cast<std::size_t>(got);
       Answer(std::string_view(buffer, static_cast<std::size_t>(got)));

@@ -30,7 +30,8 @@ struct CellGrid {
   std::vector<TerminalCell> cells;
 
   CellGrid() = default;
-  CellGrid(int columns_, int rows_) : columns(columns_), rows(rows_), cells(static_cast<std::size_t>(columns_ * rows_)) {}
+  CellGrid(int columns_, int rows_)
+      : columns(columns_), rows(rows_), cells(static_cast<std::size_t>(columns_ * rows_)) {}
 
   // Row and column from 0.
   TerminalCell& at(int row, int column) { return cells[static_cast<std::size_t>(row * columns + column)]; }

@@ -66,8 +66,7 @@ void GridPainter::Paint(const CellGrid& wanted, const TerminalCursor& cursor, st
 bool GridPainter::PenFits(const TerminalCell& cell) const {
   if (cell.plain || pen_.plain) return cell.plain && pen_.plain;
   if (EncodeColor(cell.background, depth_) != pen_.background) return false;
-  return cell.character == U' ' ||
-         (pen_.foreground_known && EncodeColor(cell.foreground, depth_) == pen_.foreground);
+  return cell.character == U' ' || (pen_.foreground_known && EncodeColor(cell.foreground, depth_) == pen_.foreground);
 }
 
 // A short jump along the row writes the cells in between again when they

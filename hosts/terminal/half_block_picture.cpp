@@ -19,7 +19,8 @@ int StepEnd(int index, int steps, int length) {
 }
 
 TerminalCell HalfBlockCell(const Rgb& upper, const Rgb& lower) {
-  return upper == lower ? TerminalCell::Colored(U' ', lower, lower) : TerminalCell::Colored(kUpperHalfBlock, upper, lower);
+  return upper == lower ? TerminalCell::Colored(U' ', lower, lower)
+                        : TerminalCell::Colored(kUpperHalfBlock, upper, lower);
 }
 
 }  // namespace
@@ -110,8 +111,8 @@ CellGrid CellResolutionGrid(const Frame& frame, const TerminalSize& size, const 
       const Cell& cell = frame.text.cell(row + 1, column + 1);
       TerminalCell& shown = grid.at(area.row + row, area.column + column);
       if (TerminalCharacter(cell.code) != U' ' && ShowsGlyph(frame, row, column, cell, cell_height)) {
-        shown = TerminalCell::Colored(TerminalCharacter(cell.code), frame.palette[cell.attribute & 0x0f],
-                                      frame.palette[0]);
+        shown =
+            TerminalCell::Colored(TerminalCharacter(cell.code), frame.palette[cell.attribute & 0x0f], frame.palette[0]);
         continue;
       }
       const int x0 = column * kGlyphWidth;

@@ -42,9 +42,8 @@ struct FinalKey {
 // The keys that CSI and SS3 name by their final byte: xterm's cursor keys,
 // Home and End, and F1 to F4.
 constexpr FinalKey kFinalKeys[] = {
-    {'A', PcKey::kUp},   {'B', PcKey::kDown}, {'C', PcKey::kRight}, {'D', PcKey::kLeft},
-    {'H', PcKey::kHome}, {'F', PcKey::kEnd},  {'P', PcKey::kF1},    {'Q', PcKey::kF2},
-    {'R', PcKey::kF3},   {'S', PcKey::kF4},
+    {'A', PcKey::kUp},  {'B', PcKey::kDown}, {'C', PcKey::kRight}, {'D', PcKey::kLeft}, {'H', PcKey::kHome},
+    {'F', PcKey::kEnd}, {'P', PcKey::kF1},   {'Q', PcKey::kF2},    {'R', PcKey::kF3},   {'S', PcKey::kF4},
 };
 
 struct NumberedKey {
@@ -246,9 +245,8 @@ Step DecodeCharacter(std::string_view bytes, bool no_more_coming) {
   const std::size_t length = Utf8Length(lead);
   if (length == 0) return {1, {}};
   if (bytes.size() < length) {
-    const bool continuing = std::all_of(bytes.begin() + 1, bytes.end(), [](char c) {
-      return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-    });
+    const bool continuing = std::all_of(bytes.begin() + 1, bytes.end(),
+                                        [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; });
     if (continuing && !no_more_coming) return {};
     return {1, {}};
   }

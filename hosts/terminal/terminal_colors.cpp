@@ -13,12 +13,14 @@ constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 // The 16 ANSI colours in their order (black, red, green, yellow, blue,
 // magenta, cyan, white, then the bright ones) with the PC's values, so that
 // each of the PC's 16 colours finds the ANSI colour that means it.
+// clang-format off
 constexpr std::array<Rgb, 16> kAnsiColors = {{
     {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
     {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
     {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
     {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
 }};
+// clang-format on
 
 int DistanceSquared(Rgb a, int red, int green, int blue) {
   const int dr = a.red - red;

@@ -73,6 +73,7 @@ std::string WithModifier(std::string text, int parameter) {
 
 // What xterm sends: cursor keys and Home/End as CSI or SS3 letters, F1 to
 // F4 as SS3 P to S, the rest as CSI n ~.
+// clang-format off
 const std::vector<KeyForm> kXtermForms = {
     {PcKey::kUp, "\x1b[A", "\x1b[1;MA"},       {PcKey::kDown, "\x1b[B", "\x1b[1;MB"},
     {PcKey::kRight, "\x1b[C", "\x1b[1;MC"},    {PcKey::kLeft, "\x1b[D", "\x1b[1;MD"},
@@ -101,10 +102,11 @@ const std::vector<KeyForm> kVt220Forms = {
     {PcKey::kF3, "\x1b[13~", "\x1b[13;M~"},    {PcKey::kF4, "\x1b[14~", "\x1b[14;M~"},
     {PcKey::kIns, "\x1b[2~", "\x1b[2;M~"},     {PcKey::kDel, "\x1b[3~", "\x1b[3;M~"},
     {PcKey::kPgUp, "\x1b[5~", "\x1b[5;M~"},    {PcKey::kPgDn, "\x1b[6~", "\x1b[6;M~"},
-    {PcKey::kF1, "\x1b[[A", "\x1bO" "MP"},     {PcKey::kF2, "\x1b[[B", "\x1bO" "MQ"},
-    {PcKey::kF3, "\x1b[[C", "\x1bO" "MR"},     {PcKey::kF4, "\x1b[[D", "\x1bO" "MS"},
+    {PcKey::kF1, "\x1b[[A", "\x1bOMP"},     {PcKey::kF2, "\x1b[[B", "\x1bOMQ"},
+    {PcKey::kF3, "\x1b[[C", "\x1bOMR"},     {PcKey::kF4, "\x1b[[D", "\x1bOMS"},
     {PcKey::kF5, "\x1b[[E", "\x1b[15;M~"},
 };
+// clang-format on
 
 void ExpectEveryForm(const std::vector<KeyForm>& forms, const char* terminal) {
   for (const KeyForm& form : forms) {
@@ -134,6 +136,7 @@ struct BytesCase {
 
 TEST(KeyDecoder, CharactersControlCodesAndAlt) {
   using keys::kEsc;
+  // clang-format off
   const std::vector<BytesCase> cases = {
       {"letters and digits", "aZ7", {KeyString::Char('a'), KeyString::Char('Z'), KeyString::Char('7')}},
       {"Backspace as DEL", "\x7f", {PcKeyString(PcKey::kBackspace, {})}},
@@ -163,6 +166,7 @@ TEST(KeyDecoder, CharactersControlCodesAndAlt) {
       {"unknown sequences are dropped whole", "\x1b[99~\x1b[200~\x1b[?1;2$yx", {KeyString::Char('x')}},
       {"keys run together", "a\x1b[Ab\x1bOP", {KeyString::Char('a'), PcKeyString(PcKey::kUp, {}), KeyString::Char('b'), PcKeyString(PcKey::kF1, {})}},
   };
+  // clang-format on
   for (const BytesCase& c : cases) {
     std::vector<TerminalInput> expected(c.keys.begin(), c.keys.end());
     EXPECT_EQ(DecodeAll(c.bytes), expected) << c.name << ": " << Printable(c.bytes);

@@ -167,10 +167,14 @@ class ModelTerminal {
     if (!parameters.empty() && parameters[0] == '?' && (final == 'h' || final == 'l')) {
       const int mode = Numbers(parameters.substr(1))[0];
       const bool set = final == 'h';
-      if (mode == 25) cursor_visible = set;
-      else if (mode == 7) autowrap = set;
-      else if (mode == 1049) alternate_screen = set;
-      else ADD_FAILURE() << "private mode " << mode;
+      if (mode == 25)
+        cursor_visible = set;
+      else if (mode == 7)
+        autowrap = set;
+      else if (mode == 1049)
+        alternate_screen = set;
+      else
+        ADD_FAILURE() << "private mode " << mode;
       return;
     }
     const std::vector<int> n = Numbers(parameters);

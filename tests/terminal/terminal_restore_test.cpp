@@ -89,20 +89,25 @@ const WayOut kWaysOut[] = {
     {"SIGTERM", "", [](ShellInTmux& shell) { shell.Signal("TERM"); }},
     {"SIGHUP", "", [](ShellInTmux& shell) { shell.Signal("HUP"); }},
     {"CtrlC", "", [](ShellInTmux& shell) { shell.tmux().Keys("C-c"); }},
-    {"Error", "--script bad.script", [](ShellInTmux& shell) {
+    {"Error", "--script bad.script",
+     [](ShellInTmux& shell) {
        ASSERT_TRUE(shell.ScreenShows("egacolors: cannot write no-such-folder/picture.png"))
-           << "the error, shown once the terminal is back\n" << shell.Screen();
+           << "the error, shown once the terminal is back\n"
+           << shell.Screen();
      }},
-    {"SuspendedThenKilled", "", [](ShellInTmux& shell) {
+    {"SuspendedThenKilled", "",
+     [](ShellInTmux& shell) {
        Suspend(shell);
        shell.ExpectRestored("while suspended", "suspended.txt");
        shell.Command("kill -KILL %1");
      }},
-    {"SuspendedThenTerminated", "", [](ShellInTmux& shell) {
+    {"SuspendedThenTerminated", "",
+     [](ShellInTmux& shell) {
        Suspend(shell);
        shell.Command("kill %1");
      }},
-    {"SuspendedThenResumed", "", [](ShellInTmux& shell) {
+    {"SuspendedThenResumed", "",
+     [](ShellInTmux& shell) {
        Suspend(shell);
        shell.ExpectRestored("while suspended", "suspended.txt");
        shell.Command("fg");

@@ -117,14 +117,18 @@ TEST(TerminalScreen, ColourDepthFromColortermAndTerm) {
     ColorDepth depth;
   };
   const Case cases[] = {
-      {"truecolor", "xterm", ColorDepth::kDirect},   {"24bit", "screen", ColorDepth::kDirect},
-      {nullptr, "xterm-direct", ColorDepth::kDirect}, {nullptr, "xterm-256color", ColorDepth::k256},
-      {"", "tmux-256color", ColorDepth::k256},        {nullptr, "xterm", ColorDepth::k16},
-      {"yes", "linux", ColorDepth::k16},              {nullptr, nullptr, ColorDepth::k16},
+      {"truecolor", "xterm", ColorDepth::kDirect},
+      {"24bit", "screen", ColorDepth::kDirect},
+      {nullptr, "xterm-direct", ColorDepth::kDirect},
+      {nullptr, "xterm-256color", ColorDepth::k256},
+      {"", "tmux-256color", ColorDepth::k256},
+      {nullptr, "xterm", ColorDepth::k16},
+      {"yes", "linux", ColorDepth::k16},
+      {nullptr, nullptr, ColorDepth::k16},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ColorDepthFor(c.colorterm, c.term), c.depth) << (c.colorterm ? c.colorterm : "-") << " "
-                                                           << (c.term ? c.term : "-");
+    EXPECT_EQ(ColorDepthFor(c.colorterm, c.term), c.depth)
+        << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-");
   }
 }
 
@@ -260,7 +264,8 @@ TEST(TerminalScreen, SmallTerminalShowsOneCentredSentence) {
       const std::string text = model.RowText(row);
       if (text.find_first_not_of(' ') == std::string::npos) continue;
       if (first_row < 0) first_row = row;
-      all += text.substr(text.find_first_not_of(' '), text.find_last_not_of(' ') - text.find_first_not_of(' ') + 1) + " ";
+      all +=
+          text.substr(text.find_first_not_of(' '), text.find_last_not_of(' ') - text.find_first_not_of(' ') + 1) + " ";
     }
     EXPECT_NE(all.find("at least 80"), std::string::npos) << all;
     EXPECT_EQ(all.find("Menu"), std::string::npos);

@@ -63,10 +63,11 @@ TEST_P(TerminalBeep, ErrorBeepInTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     LocalAndRemote, TerminalBeep,
-    ::testing::Values(BeepCase{"Local", {}, {}, true, false}, BeepCase{"LocalMuted", {"--mute"}, {}, false, false},
-                      BeepCase{"MutedByEnvironment", {}, {{"EGACOLORS_MUTE", "1"}}, false, false},
-                      BeepCase{"OverSsh", {}, {{"SSH_CONNECTION", "10.0.0.1 50000 10.0.0.2 22"}}, false, true},
-                      BeepCase{"OverSshMuted", {"--mute"}, {{"SSH_CONNECTION", "10.0.0.1 50000 10.0.0.2 22"}}, false, false}),
+    ::testing::Values(
+        BeepCase{"Local", {}, {}, true, false}, BeepCase{"LocalMuted", {"--mute"}, {}, false, false},
+        BeepCase{"MutedByEnvironment", {}, {{"EGACOLORS_MUTE", "1"}}, false, false},
+        BeepCase{"OverSsh", {}, {{"SSH_CONNECTION", "10.0.0.1 50000 10.0.0.2 22"}}, false, true},
+        BeepCase{"OverSshMuted", {"--mute"}, {{"SSH_CONNECTION", "10.0.0.1 50000 10.0.0.2 22"}}, false, false}),
     [](const ::testing::TestParamInfo<BeepCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -148,9 +148,8 @@ TEST(TerminalInTmux, EveryScreenShowsWhatTheNativeProgramShows) {
   ASSERT_EQ(status, 0);
 
   Tmux tmux(folder.path());
-  const std::string run = std::string("COLORTERM=truecolor ") + EGACOLORS_BINARY +
-                          " --terminal --mute --printer " + ShellQuoted((folder / "printer.txt").string()) +
-                          "; echo \"exit status $?\"; exec sleep 600";
+  const std::string run = std::string("COLORTERM=truecolor ") + EGACOLORS_BINARY + " --terminal --mute --printer " +
+                          ShellQuoted((folder / "printer.txt").string()) + "; echo \"exit status $?\"; exec sleep 600";
   ASSERT_TRUE(tmux.Start(run));
   // The title screen, in half blocks.
   ASSERT_TRUE(WaitFor([&] { return PaneText(Pane(tmux)).find("\u2580") != std::string::npos; }))
@@ -203,8 +202,7 @@ TEST(TerminalInTmux, WithoutADisplayARunFromATerminalGoesOnInIt) {
   ASSERT_TRUE(WaitFor([&] { return PaneText(Pane(tmux)).find("exit status 0") != std::string::npos; }))
       << PaneText(Pane(tmux));
   const std::string text = PaneText(Pane(tmux));
-  EXPECT_NE(text.find("egacolors: no display to open a window on; running in this terminal instead"),
-            std::string::npos)
+  EXPECT_NE(text.find("egacolors: no display to open a window on; running in this terminal instead"), std::string::npos)
       << text;
 }
 
@@ -212,9 +210,9 @@ TEST(TerminalInTmux, WithoutADisplayARunFromATerminalGoesOnInIt) {
 ExpectedScreen NativeScreen(const TempDir& folder, const std::string& keys) {
   std::ofstream(folder / "native.script") << keys << "dump native.json\nkey Esc\n";
   int status = -1;
-  CommandOutput("cd " + ShellQuoted(folder.path().string()) + " && " + EGACOLORS_BINARY +
-                    " --headless --script native.script",
-                &status);
+  CommandOutput(
+      "cd " + ShellQuoted(folder.path().string()) + " && " + EGACOLORS_BINARY + " --headless --script native.script",
+      &status);
   EXPECT_EQ(status, 0);
   return ReadDump(folder / "native.json");
 }

@@ -69,8 +69,7 @@ class Tmux {
   bool Start(const std::string& command, int columns = 80, int rows = 25) {
     int status = 0;
     CommandOutput("LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + ShellQuoted(socket_) + " new-session -d -s test -x " +
-                      std::to_string(columns) + " -y " + std::to_string(rows) + " " + ShellQuoted(command) +
-                      " 2>&1",
+                      std::to_string(columns) + " -y " + std::to_string(rows) + " " + ShellQuoted(command) + " 2>&1",
                   &status);
     return status == 0;
   }
