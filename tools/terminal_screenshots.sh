@@ -4,11 +4,11 @@
 # and xterm as a VT340, which shows sixel images, showing the title screen
 # and the graphics tutorial's drawings. It needs xterm, Xvfb, xdotool and
 # ImageMagick's import.
-#   tools/terminal_screenshots.sh [BINARY] [FOLDER]   (defaults: build/egacolors, docs/screenshots)
+#   tools/terminal_screenshots.sh [BINARY] [FOLDER]   (defaults: build/egacolors, docs/terminal)
 set -eu
 
 binary=$(realpath "${1:-build/egacolors}")
-folder=${2:-docs/screenshots}
+folder=${2:-docs/terminal}
 for tool in xterm Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "terminal_screenshots: $tool is missing" >&2; exit 2; }
 done
@@ -59,13 +59,13 @@ keys() {
 
 start
 keys space
-import -window "$window" "$folder/terminal-menu.png"
+import -window "$window" "$folder/menu.png"
 stop
 
 start -ti vt340
-import -window "$window" "$folder/terminal-sixel-title.png"
+import -window "$window" "$folder/sixel-title.png"
 keys space F1 space space space space space space space space space space space space
 sleep 1
-import -window "$window" "$folder/terminal-sixel-drawing.png"
+import -window "$window" "$folder/sixel-drawing.png"
 stop
-echo "terminal_screenshots: $folder/terminal-menu.png, terminal-sixel-title.png, terminal-sixel-drawing.png"
+echo "terminal_screenshots: $folder/menu.png, sixel-title.png, sixel-drawing.png"
