@@ -106,7 +106,10 @@ TEST(TerminalInXterm, TitleAndGraphicsTutorialAreSixelImages) {
   Xvfb x(dir);
   ASSERT_TRUE(x.started());
   const std::string log = dir.File("output.log");
-  const std::string program = std::string("COLORTERM=truecolor ") + EGACOLORS_BINARY + " --terminal --mute";
+  // Bounded in time: a test that fails leaves no program behind script(1),
+  // which outlives xterm.
+  const std::string program =
+      std::string("COLORTERM=truecolor exec timeout --foreground 120 ") + EGACOLORS_BINARY + " --terminal --mute";
   ChildProcess xterm({"xterm", "-ti", "vt340", "-geometry", "80x25", "-e", "script", "-q", "-f", "-c", program, log},
                      x.Env(), dir.File("xterm.out"), dir.File("xterm.err"));
   std::optional<XWindow> window = FindWindow(x, xterm, 20.0);
