@@ -5,7 +5,7 @@
 # And:
 #   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
-#   make bench  builds and runs the benchmarks, the timed tour, the window's figures and the page's
+#   make bench  builds and runs the benchmarks, the timed tour, the window's, the terminal's and the page's figures
 #   make web    builds the whole program as one offline web page, $(WEB_BUILD)/egacolors.html
 #   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured);
 #                     make install-strip the same with the program stripped
@@ -48,8 +48,9 @@ LINT_PACKAGES = lintian
 # the X server and key sender of the window tests, the packaging checks,
 # the two SVG renderers that draw the icon beside the browser (ImageMagick's
 # own is among its extra coders), the shells whose completions are tried,
-# the browser the page is tested in.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool \
+# the browser the page is tested in, the terminals the terminal host is
+# tried in.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool tmux xterm \
                 $(DEB_PACKAGES) $(LINT_PACKAGES) desktop-file-utils appstream groff-base mandoc \
                 imagemagick libmagickcore-6.q16-6-extra librsvg2-bin bash-completion zsh fish chromium
 # Packages that building the web page needs: the WebAssembly compiler, and
@@ -143,18 +144,21 @@ BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
 # Benchmarks measure an optimised build of their own: the micro-benchmarks,
 # then the headless tour of every screen, the window under Xvfb (CPU on
 # the title screen, a blinking page and the menu, wake-ups, memory, start-up
-# and key latency, each beside its target), and the web page: its size, its
-# first picture, idle in its menu.
+# and key latency, each beside its target), the terminal through a
+# pseudo-terminal (bytes, idle CPU and wake-ups, key latency), and the web
+# page: its size, its first picture, idle in its menu.
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
 	@test -f "$(BENCH_BUILD)/CMakeCache.txt" || cmake -S . -B "$(BENCH_BUILD)" -DCMAKE_BUILD_TYPE=Release \
 	  -DBUILD_TESTING=OFF $(WERROR)
-	cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch
+	cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch \
+	  egacolors_terminal_probe
 	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
 	"$(BENCH_BUILD)/bench/egacolors_bench"
 	bench/tour.sh "$(BENCH_BUILD)/egacolors"
 	bench/script_memory.sh "$(BENCH_BUILD)/egacolors"
 	bench/window.sh "$(BENCH_BUILD)/egacolors"
+	bench/terminal.sh "$(BENCH_BUILD)/egacolors"
 	$(MAKE) --no-print-directory web
 	bench/web_page.sh "$(WEB_BUILD)/egacolors.html"
 

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <variant>
 
 #include "app/palette_export.h"
@@ -20,6 +21,8 @@
 #include "hosts/posix/standard_descriptors.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/posix/write_signals.h"
+#include "hosts/sdl/standalone_speaker.h"
+#include "hosts/terminal/terminal_host.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
@@ -58,27 +61,68 @@ int ExportColors(const ega::CommandLine& line) {
   return 0;
 }
 
-// The host the command line asks for, or nothing with the reason shown.
-std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
+// What a run is given, or nothing with the reason shown.
+std::optional<ega::HostSettings> PrepareSettings(const ega::CommandLine& line) {
   const ega::DefaultPrinter default_printer =
       line.headless ? ega::DefaultPrinter::kSimulated : ega::DefaultPrinter::kNotConnected;
   auto prepared = ega::PrepareRun(line, default_printer);
   if (const auto* error = std::get_if<std::string>(&prepared)) {
     std::fprintf(stderr, "egacolors: %s\n", error->c_str());
-    return nullptr;
+    return std::nullopt;
   }
-  ega::HostSettings& settings = std::get<ega::HostSettings>(prepared);
-  if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(settings));
+  return std::move(std::get<ega::HostSettings>(prepared));
+}
+
+// Whether the speaker stays silent, or nothing with the reason shown.
+std::optional<bool> Mute(const ega::CommandLine& line) {
   const auto mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable));
-  if (const auto* mute_error = std::get_if<ega::UsageError>(&mute)) {
-    std::fprintf(stderr, "egacolors: %s\n", mute_error->message.c_str());
+  if (const auto* error = std::get_if<ega::UsageError>(&mute)) {
+    std::fprintf(stderr, "egacolors: %s\n", error->message.c_str());
+    return std::nullopt;
+  }
+  return std::get<bool>(mute);
+}
+
+// The terminal host: the speaker as in a window, or over a remote login
+// the terminal's bell, since a speaker would sound on the far machine.
+std::unique_ptr<ega::CommonHost> OpenTerminal(ega::HostSettings settings, bool mute) {
+  const char* ssh = std::getenv("SSH_CONNECTION");
+  const bool remote = ssh != nullptr && *ssh != '\0';
+  ega::TerminalSettings terminal{.speaker = nullptr, .bell = remote && !mute};
+  if (!mute && !remote) terminal.speaker = std::make_unique<ega::StandaloneSpeaker>();
+  std::string error;
+  std::unique_ptr<ega::TerminalHost> host = ega::TerminalHost::Open(std::move(settings), std::move(terminal), error);
+  if (host == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+  return host;
+}
+
+// Without a window, a run started from a terminal goes on in it.
+std::unique_ptr<ega::CommonHost> TerminalInstead(const ega::CommandLine& line, const std::string& window_error,
+                                                 bool mute) {
+  if (!ega::IsTerminal(0) || !ega::IsTerminal(1)) {
+    std::fprintf(stderr, "egacolors: %s\n", window_error.c_str());
     return nullptr;
   }
+  const std::string reason = window_error.substr(0, window_error.find(';'));
+  std::fprintf(stderr, "egacolors: %s; running in this terminal instead\n", reason.c_str());
+  std::optional<ega::HostSettings> settings = PrepareSettings(line);
+  if (!settings) return nullptr;
+  return OpenTerminal(std::move(*settings), mute);
+}
+
+// The host the command line asks for, or nothing with the reason shown.
+std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
+  std::optional<ega::HostSettings> settings = PrepareSettings(line);
+  if (!settings) return nullptr;
+  if (line.headless) return std::make_unique<ega::HeadlessHost>(std::move(*settings));
+  const std::optional<bool> mute = Mute(line);
+  if (!mute) return nullptr;
+  if (line.terminal) return OpenTerminal(std::move(*settings), *mute);
   std::string error;
   const ega::WindowSettings window_settings{
-      .size = {line.window_width, line.window_height}, .fullscreen = line.fullscreen, .mute = std::get<bool>(mute)};
-  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(settings), window_settings, error);
-  if (window == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+      .size = {line.window_width, line.window_height}, .fullscreen = line.fullscreen, .mute = *mute};
+  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(*settings), window_settings, error);
+  if (window == nullptr) return TerminalInstead(line, error, *mute);
   return window;
 }
 

@@ -152,6 +152,7 @@ protected:
   // The window was closed or a signal came: the program ends with status 0
   // at its next waiting point.
   void RequestQuit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
   // The screen needs painting again whatever the console shows.
   void RequestRepaint() { schedule_.RequestRepaint(); }
   // Once the program has ended: the user is done with its last picture.

@@ -32,6 +32,7 @@ struct FlagOption {
 
 constexpr FlagOption kFlagOptions[] = {
     {"--headless", &CommandLine::headless},
+    {"--terminal", &CommandLine::terminal},
     {"--no-ega", &CommandLine::no_ega},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
@@ -171,17 +172,22 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     if (const std::optional<std::string> error = ParseWindowSize(line)) return UsageError{*error};
   }
   if (line.headless && line.script.empty()) return UsageError{"--headless needs --script FILE"};
+  if (line.headless && line.terminal) return UsageError{"--headless and --terminal exclude each other"};
   return line;
 }
 
 std::string HelpText() {
   return std::string("Usage: egacolors [OPTION]...\n"
+         "  or:  egacolors --terminal [OPTION]...\n"
          "  or:  egacolors --headless --script FILE [OPTION]...\n"
          "  or:  egacolors --colors [FORMAT] [--default-palette]\n"
          "Show the 64 colours of the EGA and how to use them: a colour sampler,\n"
          "tutorials on the text and the graphics mode, and a colour list to print.\n"
-         "It runs in a window, or headless with its keys taken from a script.\n"
+         "It runs in a window, in a terminal, or headless with its keys taken from a\n"
+         "script.\n"
          "\n"
+         "      --terminal           run in this terminal instead of a window (also what\n"
+         "                             happens without a display, from a terminal)\n"
          "      --headless           run without a window or sound, on a virtual clock\n"
          "      --script FILE        take the keys from FILE (required with --headless;\n"
          "                             in a window they come before the keyboard's)\n"
@@ -190,8 +196,8 @@ std::string HelpText() {
          "      --no-ega             behave as on an adapter without EGA\n"
          "      --printer DEST       print the colour list to DEST: a device or file\n"
          "                             path, lp (the system spooler) or lp:QUEUE\n"
-         "      --mute               no sound from the window; tones still take their\n"
-         "                             time, so the program runs as with sound\n"
+         "      --mute               no sound, nor the terminal's bell; tones still take\n"
+         "                             their time, so the program runs as with sound\n"
          "      --no-mute            sound, whatever EGACOLORS_MUTE says\n"
          "      --fullscreen         start the window fullscreen (Alt+Enter or F11\n"
          "                             switch it on and off)\n"
@@ -210,7 +216,9 @@ std::string HelpText() {
          "\n"
          "Without --printer, EGACOLORS_PRINTER names the printer; with neither, the\n"
          "window has none and headless runs print to a simulated one.\n"
-         "EGACOLORS_MUTE=1 (or yes, true, on) silences the window as --mute does.\n"
+         "EGACOLORS_MUTE=1 (or yes, true, on) silences the program as --mute does. In\n"
+         "a terminal over SSH (SSH_CONNECTION set), each beep rings the terminal's bell\n"
+         "instead.\n"
          "EGACOLORS_RENDERER=gpu draws the window through the graphics card instead\n"
          "of the processor (software, the default).\n"
          "\n"

@@ -10,6 +10,7 @@ namespace ega {
 
 struct CommandLine {
   bool headless = false;
+  bool terminal = false;     // --terminal: in the terminal it was started from, not a window
   std::string script;        // keys to deliver; required with --headless
   std::string dump_on_exit;  // a JSON dump however the program ends
   std::string snap_on_exit;  // a PNG snapshot however the program ends

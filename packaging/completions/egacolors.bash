@@ -47,7 +47,7 @@ _egacolors()
     esac
     $split && return
 
-    COMPREPLY=($(compgen -W '--headless --script= --dump-on-exit= --snap-on-exit=
+    COMPREPLY=($(compgen -W '--terminal --headless --script= --dump-on-exit= --snap-on-exit=
         --no-ega --printer= --mute --no-mute --fullscreen --size= --colors --default-palette --help -h
         --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
