@@ -71,14 +71,14 @@ test: build fuzz
 	$(MAKE) --no-print-directory sanitize
 
 # The page, built with emscripten from the same sources. Its glyph tables
-# come from the native build's generator (FreeType and fonts-pc), so that is
-# built first. Emscripten's optimiser runs on Node and needs Debian's acorn,
+# come from the native build's generator (FreeType and fonts-pc) and its
+# favicon is the native build's icon, so those are built first. Emscripten's optimiser runs on Node and needs Debian's acorn,
 # which a Node from outside Debian does not look for by itself.
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 web: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
-	cmake --build $(BUILD) -j $(JOBS) --target glyph_table_gen
+	cmake --build $(BUILD) -j $(JOBS) --target glyph_table_gen egacolors_icons
 	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DEGACOLORS_GLYPH_TABLE_GEN=$(abspath $(BUILD))/glyph_table_gen
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

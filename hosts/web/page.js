@@ -232,5 +232,17 @@ var EgaPage = (function () {
   };
 })();
 
+// The program's WebAssembly is in the page, gzipped, as base64 in a data
+// block (hosts/web/pack_page.mjs); emscripten waits for it here.
+Module['instantiateWasm'] = function (imports, receive) {
+  var packed = atob(document.getElementById('egacolors-program').textContent);
+  var bytes = new Uint8Array(packed.length);
+  for (var i = 0; i < packed.length; ++i) bytes[i] = packed.charCodeAt(i);
+  var unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  new Response(unpacked).arrayBuffer()
+      .then(function (program) { return WebAssembly.instantiate(program, imports); })
+      .then(function (loaded) { receive(loaded.instance, loaded.module); });
+  return {};
+};
 Module['onRuntimeInitialized'] = EgaPage.start;
 Module['onAbort'] = EgaPage.showFailure;

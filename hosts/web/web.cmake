@@ -36,17 +36,17 @@ add_custom_command(
   DEPENDS ${EGACOLORS_GLYPH_TABLE_GEN} ${EGA_FONT} ${CGA_FONT}
   COMMENT "Rasterising the code page 437 glyphs with the native generator")
 
-# The shared host code names its dump writer in a header that includes
-# nlohmann's JSON, a library of headers only, though the page never links
-# the writer (see hosts/web/page_files.cpp). Emscripten's sysroot does not
-# see the system's headers, so the page's build is shown that one folder.
+# nlohmann's JSON, a library of headers only, writes the colour list's
+# JSON export; the shared host code also names its dump writer in a header
+# that includes it, though the page never links the writer (see
+# hosts/web/page_files.cpp). Emscripten's sysroot does not see the system's
+# headers, so the page's build gets a copy of that one folder.
 find_path(EGACOLORS_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT EGACOLORS_JSON_INCLUDE)
   message(FATAL_ERROR "nlohmann/json.hpp is missing: install the Debian package nlohmann-json3-dev")
 endif()
-set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
-file(MAKE_DIRECTORY ${WEB_INCLUDE})
-file(CREATE_LINK ${EGACOLORS_JSON_INCLUDE}/nlohmann ${WEB_INCLUDE}/nlohmann SYMBOLIC)
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(COPY ${EGACOLORS_JSON_INCLUDE}/nlohmann DESTINATION ${WEB_INCLUDE})
 
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -55,11 +55,11 @@ add_link_options(-fexceptions)
 # the native build.
 include(cmake/floors.cmake)
 
-# The page offers no --colors, so it has no palette exporter.
+# The whole app, the colour exporter behind the page's colour downloads included.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "/app/palette_export\\.cpp$")
 egacolors_floor_library(egacolors_app ${APP_SOURCES})
 target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
+target_include_directories(egacolors_app SYSTEM PRIVATE ${WEB_INCLUDE})
 
 # The shared host code, without what writes files, starts processes or
 # opens devices: the page has no devices, and stand-ins take the place of
@@ -74,15 +74,32 @@ target_include_directories(egacolors_hosts SYSTEM PUBLIC ${WEB_INCLUDE})
 egacolors_floor_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_files.cpp)
 target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 
+# The program is linked as emscripten's page with its script and its
+# WebAssembly beside it (build-web/parts/), and hosts/web/pack_page.mjs then
+# joins them into the one offline page, the WebAssembly gzipped inside it,
+# with the program's icon from the native build as its favicon. The HTML
+# minifier of this toolchain fails on the page, so it is left as written.
 set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)
 set(PAGE_SCRIPT ${CMAKE_SOURCE_DIR}/hosts/web/page.js)
-add_executable(egacolors web_main.cpp)
-set_target_properties(egacolors PROPERTIES SUFFIX ".html" LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT}")
-target_link_libraries(egacolors PRIVATE egacolors_app egacolors_web)
-# One file with the WebAssembly inside (SINGLE_FILE); the HTML minifier of
-# this toolchain fails on the page, so it is left as written.
-target_link_options(egacolors PRIVATE
+set(PAGE_PACKER ${CMAKE_SOURCE_DIR}/hosts/web/pack_page.mjs)
+get_filename_component(EGACOLORS_NATIVE_BUILD ${EGACOLORS_GLYPH_TABLE_GEN} DIRECTORY)
+set(EGACOLORS_ICON_SVG ${EGACOLORS_NATIVE_BUILD}/generated/icons/hicolor/scalable/apps/io.github.egacolors.egacolors.svg
+    CACHE FILEPATH "The program's icon as SVG, drawn by a native build (target egacolors_icons); the page's favicon")
+find_program(EGACOLORS_NODE node REQUIRED)
+set(PARTS ${CMAKE_BINARY_DIR}/parts)
+add_executable(egacolors_program web_main.cpp)
+set_target_properties(egacolors_program PROPERTIES OUTPUT_NAME egacolors SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PARTS}
+                                                   LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT}")
+target_link_libraries(egacolors_program PRIVATE egacolors_app egacolors_web)
+target_link_options(egacolors_program PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
+  -sMINIFY_HTML=0 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   --shell-file ${PAGE_TEMPLATE} --pre-js ${PAGE_SCRIPT})
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/egacolors.html
+  COMMAND ${EGACOLORS_NODE} ${PAGE_PACKER} ${PARTS}/egacolors.html ${PARTS}/egacolors.js ${PARTS}/egacolors.wasm
+          ${EGACOLORS_ICON_SVG} ${CMAKE_BINARY_DIR}/egacolors.html
+  DEPENDS egacolors_program ${PAGE_PACKER} ${EGACOLORS_ICON_SVG}
+  COMMENT "Packing the page into one file")
+add_custom_target(egacolors ALL DEPENDS ${CMAKE_BINARY_DIR}/egacolors.html)
