@@ -71,7 +71,8 @@ egacolors_floor_library(egacolors_hosts ${HOST_SOURCES})
 target_link_libraries(egacolors_hosts PUBLIC egacolors_script egacolors_console)
 target_include_directories(egacolors_hosts SYSTEM PUBLIC ${WEB_INCLUDE})
 
-egacolors_floor_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_files.cpp)
+egacolors_floor_library(egacolors_web hosts/web/web_host.cpp hosts/web/page_keys.cpp hosts/web/page_text.cpp
+                        hosts/web/page_files.cpp)
 target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 
 # The program is linked as emscripten's page with its script and its

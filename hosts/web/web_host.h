@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hosts/common_host.h"
@@ -39,9 +40,13 @@ class WebHost : public CommonHost {
   void FollowPrinterSwitch();
   // The bytes the printer took since the last time, onto the page's paper.
   void SendPrintedBytes();
+  // The screen's text to the page's copy of it, when it changed.
+  void ShowScreenText(const FrameText& frame_text);
 
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it
   std::size_t printed_bytes_sent_ = 0;
+  std::string screen_text_;  // as the page's copy shows it
+  std::int64_t refusals_announced_ = 0;
 };
 
 }  // namespace ega

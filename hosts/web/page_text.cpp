@@ -1,0 +1,38 @@
+#include "hosts/web/page_text.h"
+
+#include "console/cp437.h"
+
+namespace ega {
+namespace {
+
+constexpr std::uint8_t kBlankCodes[] = {0, 255};
+
+bool IsBlank(std::uint8_t code) {
+  for (const std::uint8_t blank : kBlankCodes) {
+    if (code == blank) return true;
+  }
+  return code == ' ';
+}
+
+std::string RowText(const FrameText& text, int row) {
+  std::string codes;
+  for (int column = 1; column <= kColumns; ++column) {
+    const std::uint8_t code = text.cell(row, column).code;
+    codes.push_back(static_cast<char>(IsBlank(code) ? ' ' : code));
+  }
+  codes.erase(codes.find_last_not_of(' ') + 1);
+  return Cp437ToUtf8(codes);
+}
+
+}  // namespace
+
+std::string ScreenText(const FrameText& text) {
+  std::string lines;
+  for (int row = 1; row <= text.rows; ++row) {
+    if (row > 1) lines.push_back('\n');
+    lines += RowText(text, row);
+  }
+  return lines;
+}
+
+}  // namespace ega
