@@ -26,9 +26,7 @@ var EgaPage = (function () {
   // A touch that moves further than this is a scroll, not a tap.
   var kTapSlopPx = 12;
 
-  // A pause this long in the printer's output ends a job, as the spooler's
-  // does; a page of paper holds this many lines.
-  var kJobPauseMs = 2000;
+  // A page of paper holds this many lines.
   var kLinesPerPage = 66;
 
   // Changes to the screen's text are announced once they have rested this
@@ -73,6 +71,7 @@ var EgaPage = (function () {
   var paperBytes = [];        // what the paper shows, as printed, for Download
   var paperEndedInCr = false; // the last text printed ended in a carriage return
   var job = null;             // the print job in progress: its counts and where it began
+  var jobDone = true;         // the visitor has done something since the last print
   var touchKeysChosen = null; // the visitor showed (true) or hid (false) the on-screen keys
 
   var screenRows = [];        // the screen's text, row by row
@@ -85,7 +84,10 @@ var EgaPage = (function () {
 
   function element(id) { return document.getElementById(id); }
 
+  // Whatever the program prints in answer to the visitor's next key (or
+  // printer switch) is a new print job.
   function push(event) {
+    jobDone = true;
     events.push(event);
     if (wakeSleeper) wakeSleeper();
   }
@@ -387,7 +389,9 @@ var EgaPage = (function () {
   }
 
   // ---- Paper and printer -------------------------------------------------------
-  // Each piece of printed text is added to the paper as a block of its own,
+  // What the program prints in answer to one key of the visitor's is one
+  // print job, which the notice by the printer switch sums up. Each piece
+  // of printed text is added to the paper as a block of its own,
   // so that printing lays out only what is new however much was printed
   // before; a piece that goes on with a line the one before left open joins
   // that one's block.
@@ -396,7 +400,7 @@ var EgaPage = (function () {
 
   function startJob(paper) {
     var last = paper.lastElementChild;
-    job = {lines: 0, pages: 0, freshPage: true, lineOpen: false, lineOnPage: 0, last: 0,
+    job = {lines: 0, pages: 0, freshPage: true, lineOpen: false, lineOnPage: 0,
            start: last && !/\n$/.test(last.textContent) ? {block: last, midLine: true} : null};
   }
 
@@ -445,10 +449,9 @@ var EgaPage = (function () {
 
   function print(bytes) {
     var paper = element('paper');
-    var now = performance.now();
-    var newJob = job === null || now - job.last > kJobPauseMs;
+    var newJob = jobDone || job === null;
     if (newJob) startJob(paper);
-    job.last = now;
+    jobDone = false;
     paperBytes.push(bytes);
     var text = paperText(bytes);
     var last = paper.lastElementChild;
