@@ -137,6 +137,7 @@ export class Page {
     this.sessionId = sessionId;
     this.allowedUrl = null;
     this.served = new Map();  // URL -> { body, headers }
+    this.contexts = new Map();  // frame id -> the id of its page's own JavaScript context
     this.requests = [];  // every URL the page asked for
     this.problems = [];  // errors and warnings it logged, exceptions it threw
     this.loaded = null;
@@ -147,6 +148,9 @@ export class Page {
 
   async watch() {
     this.on('Network.requestWillBeSent', ({ request }) => this.requests.push(request.url));
+    this.on('Runtime.executionContextCreated', ({ context }) => {
+      if (context.auxData?.isDefault) this.contexts.set(context.auxData.frameId, context.id);
+    });
     this.on('Fetch.requestPaused', ({ requestId, request }) => {
       const served = this.served.get(request.url);
       if (served) {
@@ -193,10 +197,20 @@ export class Page {
     await loaded;
   }
 
-  // The value of `expression` in the page, awaited if it is a promise.
-  async evaluate(expression) {
+  // The id of the frame named `name` (its name attribute) in the page.
+  async frameNamed(name) {
+    const { frameTree } = await this.send('Page.getFrameTree');
+    const found = (frameTree.childFrames ?? []).find(({ frame }) => frame.name === name);
+    if (!found) throw new Error(`no frame named ${name}`);
+    return found.frame.id;
+  }
+
+  // The value of `expression` in the page (or in the frame `frameId`),
+  // awaited if it is a promise.
+  async evaluate(expression, frameId = undefined) {
+    const context = frameId ? { contextId: this.contexts.get(frameId) } : {};
     const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
-      expression, awaitPromise: true, returnByValue: true,
+      expression, awaitPromise: true, returnByValue: true, ...context,
     });
     if (exceptionDetails) {
       throw new Error(`in the page: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);

@@ -247,7 +247,7 @@ export class Visitor {
   }
 
   async waitForFirstPicture() {
-    const marks = await waitFor(this.page, `performance.getEntriesByName('egacolors-first-frame').length`,
+    const marks = await waitFor(this, `performance.getEntriesByName('egacolors-first-frame').length`,
                                 (n) => n > 0);
     assert.equal(marks, 1, 'the page shows its first picture');
   }
