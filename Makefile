@@ -84,10 +84,18 @@ web: deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < $(WEB_BUILD)/egacolors.html) bytes"
 
-# The page in headless Chromium against the native program's snapshots and
-# printer output after the same keys.
+# The page in headless Chromium against the native program's snapshots,
+# printer output and colours after the same keys: at a desktop, by touch and
+# at every common size, for screen readers and in frames, and as it starts.
+WEB_TESTS = page_test page_touch_test page_access_test page_start_test page_colors_test
+
 web-test: build web
-	node tests/web/page_test.mjs $(WEB_BUILD)/egacolors.html $(BUILD)/egacolors
+	@for t in $(WEB_TESTS); do \
+	  echo "tests/web/$$t.mjs"; \
+	  node tests/web/$$t.mjs $(WEB_BUILD)/egacolors.html $(BUILD)/egacolors > $(WEB_BUILD)/$$t.log 2>&1 || \
+	    { cat $(WEB_BUILD)/$$t.log; echo "tests/web/$$t.mjs: FAILED"; exit 1; }; \
+	  grep -E '^# (pass|fail)' $(WEB_BUILD)/$$t.log | tr '\n' ' '; echo; \
+	done
 
 # A Debug build of the program and all tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
