@@ -26,6 +26,15 @@ std::string RowText(const FrameText& text, int row) {
 
 }  // namespace
 
+bool SameScreenText(const FrameText& a, const FrameText& b) {
+  if (a.rows != b.rows) return false;
+  const std::size_t cells = static_cast<std::size_t>(a.rows) * kColumns;
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (a.cells[i].code != b.cells[i].code) return false;
+  }
+  return true;
+}
+
 std::string ScreenText(const FrameText& text) {
   std::string lines;
   for (int row = 1; row <= text.rows; ++row) {

@@ -16,4 +16,10 @@ namespace ega {
 // changes nothing here; code page 437's blanks (0, 255) are spaces.
 std::string ScreenText(const FrameText& text);
 
+// Whether two frames give the same ScreenText: the same rows holding the
+// same characters, whatever their colours, blinking and the cursor. Cheaper
+// than making the text, for a host that sees many frames whose text is
+// unchanged (a blinking page, the title's colours).
+bool SameScreenText(const FrameText& a, const FrameText& b);
+
 }  // namespace ega

@@ -163,9 +163,9 @@ void WebHost::ShowFrame(const Frame& frame) {
 }
 
 void WebHost::ShowScreenText(const FrameText& frame_text) {
-  std::string text = ScreenText(frame_text);
-  if (text == screen_text_) return;
-  screen_text_ = std::move(text);
+  if (screen_text_frame_ && SameScreenText(*screen_text_frame_, frame_text)) return;
+  screen_text_frame_ = std::make_unique<FrameText>(frame_text);
+  screen_text_ = ScreenText(frame_text);
   const std::int64_t refusals = static_cast<const PagePrinter*>(simulated_printer())->refusals();
   const bool alarm = refusals > refusals_announced_;
   refusals_announced_ = refusals;

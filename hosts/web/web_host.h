@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ class WebHost : public CommonHost {
 
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it
   std::size_t printed_bytes_sent_ = 0;
-  std::string screen_text_;  // as the page's copy shows it
+  std::unique_ptr<FrameText> screen_text_frame_;  // the text grid the page's copy shows
+  std::string screen_text_;                        // and that text
   std::int64_t refusals_announced_ = 0;
 };
 

@@ -64,12 +64,26 @@ TEST(PageScreenText, BlinkingColoursAndTheCursorChangeNothing) {
   FrameText text = Blank(25);
   Put(text, 5, 10, "THE PRINTER IS NOT READY!", 0x8E);
   const std::string shown = ScreenText(text);
+  const FrameText before = text;
   text.blink_visible = false;
   text.cursor_shown = true;
   text.cursor_row = 5;
   text.cursor_column = 12;
   Put(text, 5, 10, "THE PRINTER IS NOT READY!", 0x1F);
   EXPECT_EQ(ScreenText(text), shown);
+  EXPECT_TRUE(SameScreenText(text, before));
+}
+
+TEST(PageScreenText, AFrameHasTheSameTextWhenItsRowsHoldTheSameCharacters) {
+  const FrameText text = Blank(25);
+  FrameText changed = text;
+  Put(changed, 25, 80, "x");
+  EXPECT_FALSE(SameScreenText(text, changed)) << "the last cell";
+  FrameText taller = Blank(43);
+  EXPECT_FALSE(SameScreenText(text, taller)) << "more rows";
+  FrameText recoloured = text;
+  Put(recoloured, 1, 1, " ", 0x4E);
+  EXPECT_TRUE(SameScreenText(text, recoloured));
 }
 
 }  // namespace
