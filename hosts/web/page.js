@@ -334,6 +334,8 @@ var EgaPage = (function () {
     if (!shownFrame) {
       shownFrame = true;
       performance.mark('egacolors-first-frame');
+      // Only now, since giving the focus lays the page out at once.
+      focusScreen();
     }
   }
 
@@ -650,7 +652,6 @@ var EgaPage = (function () {
     showTouchKeys();
     showFocusHint();
     running = true;
-    focusScreen();
   }
 
   return {
