@@ -328,6 +328,9 @@ var EgaPage = (function () {
 
   // ---- Picture ---------------------------------------------------------------
 
+  // The adapter's picture into the canvas's 640x350 backing store, which
+  // the page's style scales; a picture drawn at device pixels would be made
+  // here from the same pixels, into a canvas of its own in #screen-box.
   function showFrame(pointer, width, height) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
     element('screen').getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
@@ -439,26 +442,27 @@ var EgaPage = (function () {
     return text.replace(/\r\n?/g, '\n');
   }
 
+  // The job's first line at the top of the paper: the first line of its
+  // block, or the last line of the block whose line it goes on with.
   function scrollToJob(paper) {
     var start = job.start;
-    if (start.midLine) {
-      var lineHeight = parseFloat(getComputedStyle(paper).lineHeight) || 16;
-      paper.scrollTop = start.block.offsetTop + start.block.offsetHeight - lineHeight - paper.clientTop;
-    } else {
-      paper.scrollTop = start.block.offsetTop - parseFloat(getComputedStyle(paper).paddingTop);
-    }
+    var style = getComputedStyle(paper);
+    var top = start.block.offsetTop;
+    if (start.midLine) top += start.block.offsetHeight - (parseFloat(style.lineHeight) || 16);
+    paper.scrollTop = top - parseFloat(style.paddingTop);
   }
 
   function print(bytes) {
+    paperBytes.push(bytes);
+    var text = paperText(bytes);
+    if (text === '') return;  // the line feed of a line end already shown
     var paper = element('paper');
     var newJob = jobDone || job === null;
     if (newJob) startJob(paper);
     jobDone = false;
-    paperBytes.push(bytes);
-    var text = paperText(bytes);
     var last = paper.lastElementChild;
     if (last && !/\n$/.test(last.textContent)) {
-      last.firstChild.appendData(text);
+      last.append(text);
     } else {
       var block = document.createElement('div');
       block.textContent = text;

@@ -412,6 +412,16 @@ describe('the page in headless Chromium', () => {
     assert.equal(await visitor.evaluate(`document.getElementById('paper').scrollTop`), 0, 'the paper opens at its first line');
   });
 
+  it('shows a line end that two prints split between them as one', async () => {
+    // As the host hands the paper what the printer took when a job stops
+    // between a carriage return and its line feed.
+    await visitor.click('#clear');
+    await visitor.evaluate(`EgaPage.print('one\\r'); EgaPage.print('\\ntwo\\r\\n'); EgaPage.print('thr'); EgaPage.print('ee\\r\\n')`);
+    assert.equal(await paperText(), 'one\ntwo\nthree\n');
+    assert.deepEqual(await visitor.evaluate(`[...document.getElementById('paper').children].map((block) => block.textContent)`),
+                     ['one\n', 'two\n', 'three\n'], 'a line left open goes on in its block');
+  });
+
   it('asks for nothing but its own file and logs no error', async () => {
     assert.deepEqual(navigations, [pageUrl]);
     assert.ok(page.requests.includes(pageUrl), "the page's own request is seen");
