@@ -221,9 +221,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* egacolors_page_protocol() {
     int value;
   };
   static constexpr Number kNumbers[] = {
-      {"noEvent", kNoEvent}, {"printerSwitched", kPrinterSwitched}, {"startAgain", kStartAgain},
-      {"shift", kShiftBit},  {"ctrl", kCtrlBit},                    {"alt", kAltBit},
-      {"altGraph", kAltGraphBit}, {"meta", kMetaBit},               {"textSelected", kTextSelectedBit},
+      {"noEvent", kNoEvent},      {"printerSwitched", kPrinterSwitched}, {"startAgain", kStartAgain},
+      {"shift", kShiftBit},       {"ctrl", kCtrlBit},                    {"alt", kAltBit},
+      {"altGraph", kAltGraphBit}, {"meta", kMetaBit},                    {"textSelected", kTextSelectedBit},
   };
   static const std::string protocol = [] {
     std::string json;

@@ -47,9 +47,9 @@ TEST(PageScreenText, EveryRowOneLineWithoutTheBlanksAtItsEnd) {
 
 TEST(PageScreenText, CodePage437AsUnicodeAndItsBlanksAsSpaces) {
   FrameText text = Blank(25);
-  Put(text, 1, 1, "\xC9\xCD\xBB \x01 \x82t\xE9");    // a frame's corner and bar, a face, é, t, Θ
-  Put(text, 2, 1, std::string("a\0b\xFF" "c", 5));   // 0 and 255 are blanks
-  Put(text, 3, 1, std::string("\xFF\xFF\0", 3));     // and are dropped at a row's end
+  Put(text, 1, 1, "\xC9\xCD\xBB \x01 \x82t\xE9");           // a frame's corner and bar, a face, é, t, Θ
+  Put(text, 2, 1, std::string{'a', '\0', 'b', '\xFF', 'c'});  // 0 and 255 are blanks
+  Put(text, 3, 1, std::string{'\xFF', '\xFF', '\0'});        // and are dropped at a row's end
   EXPECT_EQ(ScreenText(text), Lines(25, {{1, "╔═╗ ☺ étΘ"}, {2, "a b c"}}));
 }
 
