@@ -128,8 +128,11 @@ void WriteCssProperties(const ExportedColors& colors, std::string& out) {
   out += ":root {\n";
   for (const ExportedColor& color : colors.entries) {
     out += "  --ega-";
-    out += colors.by_attribute() ? "attribute-" + std::to_string(color.attribute.value)
-                                 : std::to_string(color.number.value);
+    if (colors.by_attribute()) {
+      out += "attribute-" + std::to_string(color.attribute.value);
+    } else {
+      out += std::to_string(color.number.value);
+    }
     out += '-' + CssWord(color.name) + ": " + HexColor(color.rgb) + ";\n";
   }
   out += "}\n";

@@ -7,8 +7,6 @@
 // otherwise leaves events for the host to take at its next waiting point.
 
 var EgaPage = (function () {
-  'use strict';
-
   // The speaker's loudness: a square wave at full scale is harsh.
   var kToneGain = 0.15;
   // A running audio context computes silence all the while; this long
