@@ -84,23 +84,31 @@ test: build fuzz
 	$(MAKE) --no-print-directory sanitize
 
 # The page, built with emscripten from the same sources. Its glyph tables
-# come from the native build's generator (FreeType and fonts-pc), so that is
-# built first. Emscripten's optimiser runs on Node and needs Debian's acorn,
+# come from the native build's generator (FreeType and fonts-pc) and its
+# favicon is the native build's icon, so those are built first. Emscripten's optimiser runs on Node and needs Debian's acorn,
 # which a Node from outside Debian does not look for by itself.
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 web: deps
 	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" $(WERROR)
-	cmake --build "$(BUILD)" -j $(JOBS) --target glyph_table_gen
+	cmake --build "$(BUILD)" -j $(JOBS) --target glyph_table_gen egacolors_icons
 	@test -f "$(WEB_BUILD)/CMakeCache.txt" || $(WEB_ENV) emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release \
 	  -DEGACOLORS_GLYPH_TABLE_GEN="$$(cd "$(BUILD)" && pwd)/glyph_table_gen" $(WERROR)
 	$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS)
 	@echo "$(WEB_BUILD)/egacolors.html: $$(wc -c < "$(WEB_BUILD)/egacolors.html") bytes"
 
-# The page in headless Chromium against the native program's snapshots and
-# printer output after the same keys.
+# The page in headless Chromium against the native program's snapshots,
+# printer output and colours after the same keys: at a desktop, by touch and
+# at every common size, for screen readers and in frames, and as it starts.
+WEB_TESTS = page_test page_touch_test page_access_test page_start_test page_colors_test
+
 web-test: build web
-	node tests/web/page_test.mjs "$(WEB_BUILD)/egacolors.html" "$(BUILD)/egacolors"
+	@for t in $(WEB_TESTS); do \
+	  echo "tests/web/$$t.mjs"; \
+	  node "tests/web/$$t.mjs" "$(WEB_BUILD)/egacolors.html" "$(BUILD)/egacolors" > "$(WEB_BUILD)/$$t.log" 2>&1 || \
+	    { cat "$(WEB_BUILD)/$$t.log"; echo "tests/web/$$t.mjs: FAILED"; exit 1; }; \
+	  grep -E '^# (pass|fail)' "$(WEB_BUILD)/$$t.log" | tr '\n' ' '; echo; \
+	done
 
 # A Debug build of the program and all tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails its test. The tests' settings

@@ -45,9 +45,11 @@ void RunMenuOnce() {
 
 }  // namespace
 
-void RunEgaColors() {
+void RunEgaColors() { RunEgaColors({}); }
+
+void RunEgaColors(const ProgramSettings& settings) {
   FillColorNames();
-  ShowTitleScreen();
+  ShowTitleScreen(settings.title_step_seconds);
   for (;;) {
     try {
       RunMenuOnce();

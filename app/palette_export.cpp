@@ -84,57 +84,64 @@ std::string CssWord(std::string_view name) {
   return word;
 }
 
-void WriteTable(const ExportedColors& colors, std::ostream& out) {
-  if (colors.by_attribute()) out << "attribute  ";
-  out << "number  rgbRGB  hex      name\n";
+void WriteTable(const ExportedColors& colors, std::string& out) {
+  if (colors.by_attribute()) out += "attribute  ";
+  out += "number  rgbRGB  hex      name\n";
   for (const ExportedColor& color : colors.entries) {
-    if (colors.by_attribute()) out << RightAligned(color.attribute.value, 9) << "  ";
-    out << RightAligned(color.number.value, 6) << "  " << BitLetters(color.number) << "  " << HexColor(color.rgb)
-        << "  " << color.name << '\n';
+    if (colors.by_attribute()) out += RightAligned(color.attribute.value, 9) + "  ";
+    out += RightAligned(color.number.value, 6) + "  " + BitLetters(color.number) + "  " + HexColor(color.rgb) + "  ";
+    out += color.name;
+    out += '\n';
   }
 }
 
-void WriteGimpPalette(const ExportedColors& colors, std::ostream& out) {
-  out << "GIMP Palette\n";
+void WriteGimpPalette(const ExportedColors& colors, std::string& out) {
+  out += "GIMP Palette\n";
   if (colors.by_attribute()) {
-    out << "Name: EGA default palette\nColumns: 8\n# Attributes 0 to 15 with their default colours\n";
+    out += "Name: EGA default palette\nColumns: 8\n# Attributes 0 to 15 with their default colours\n";
   } else {
-    out << "Name: EGA 64 colours\nColumns: 8\n# Colour numbers 0 to 63\n";
+    out += "Name: EGA 64 colours\nColumns: 8\n# Colour numbers 0 to 63\n";
   }
   for (const ExportedColor& color : colors.entries) {
-    out << RightAligned(color.rgb.red, 3) << ' ' << RightAligned(color.rgb.green, 3) << ' '
-        << RightAligned(color.rgb.blue, 3) << '\t' << color.name << '\n';
+    out += RightAligned(color.rgb.red, 3) + ' ' + RightAligned(color.rgb.green, 3) + ' ' +
+           RightAligned(color.rgb.blue, 3) + '\t';
+    out += color.name;
+    out += '\n';
   }
 }
 
 // JASC palettes come from a Windows paint program; their lines end in CR LF.
-void WriteJascPalette(const ExportedColors& colors, std::ostream& out) {
-  out << "JASC-PAL\r\n0100\r\n" << colors.entries.size() << "\r\n";
+void WriteJascPalette(const ExportedColors& colors, std::string& out) {
+  out += "JASC-PAL\r\n0100\r\n" + std::to_string(colors.entries.size()) + "\r\n";
   for (const ExportedColor& color : colors.entries) {
-    out << int{color.rgb.red} << ' ' << int{color.rgb.green} << ' ' << int{color.rgb.blue} << "\r\n";
+    out += std::to_string(color.rgb.red) + ' ' + std::to_string(color.rgb.green) + ' ' +
+           std::to_string(color.rgb.blue) + "\r\n";
   }
 }
 
-void WriteHexList(const ExportedColors& colors, std::ostream& out) {
-  for (const ExportedColor& color : colors.entries) out << HexDigits(color.rgb) << '\n';
+void WriteHexList(const ExportedColors& colors, std::string& out) {
+  for (const ExportedColor& color : colors.entries) out += HexDigits(color.rgb) + '\n';
 }
 
 // Custom properties on :root, so that a style sheet can say var(--ega-38-gold).
-void WriteCssProperties(const ExportedColors& colors, std::ostream& out) {
-  out << ":root {\n";
+void WriteCssProperties(const ExportedColors& colors, std::string& out) {
+  out += ":root {\n";
   for (const ExportedColor& color : colors.entries) {
-    out << "  --ega-";
-    if (colors.by_attribute()) out << "attribute-" << color.attribute.value;
-    else out << color.number.value;
-    out << '-' << CssWord(color.name) << ": " << HexColor(color.rgb) << ";\n";
+    out += "  --ega-";
+    if (colors.by_attribute()) {
+      out += "attribute-" + std::to_string(color.attribute.value);
+    } else {
+      out += std::to_string(color.number.value);
+    }
+    out += '-' + CssWord(color.name) + ": " + HexColor(color.rgb) + ";\n";
   }
-  out << "}\n";
+  out += "}\n";
 }
 
 // One object per line, keys in a fixed order, so that the file reads and
 // diffs well.
-void WriteJson(const ExportedColors& colors, std::ostream& out) {
-  out << "[\n";
+void WriteJson(const ExportedColors& colors, std::string& out) {
+  out += "[\n";
   for (std::size_t i = 0; i < colors.entries.size(); ++i) {
     const ExportedColor& color = colors.entries[i];
     nlohmann::ordered_json object;
@@ -143,14 +150,14 @@ void WriteJson(const ExportedColors& colors, std::ostream& out) {
     object["name"] = color.name;
     object["rgb"] = {color.rgb.red, color.rgb.green, color.rgb.blue};
     object["hex"] = HexColor(color.rgb);
-    out << "  " << object.dump() << (i + 1 < colors.entries.size() ? ",\n" : "\n");
+    out += "  " + object.dump() + (i + 1 < colors.entries.size() ? ",\n" : "\n");
   }
-  out << "]\n";
+  out += "]\n";
 }
 
 struct ExportFormat {
   std::string_view name;
-  void (*write)(const ExportedColors&, std::ostream&);
+  void (*write)(const ExportedColors&, std::string&);
 };
 
 constexpr ExportFormat kExportFormats[] = {
@@ -182,10 +189,18 @@ std::string ExportFormatList() {
   return list;
 }
 
-bool WritePaletteExport(std::string_view format, ColorSet set, std::ostream& out) {
+std::optional<std::string> PaletteExport(std::string_view format, ColorSet set) {
   const ExportFormat* found = FindFormat(format);
-  if (found == nullptr) return false;
-  found->write(CollectColors(set), out);
+  if (found == nullptr) return std::nullopt;
+  std::string text;
+  found->write(CollectColors(set), text);
+  return text;
+}
+
+bool WritePaletteExport(std::string_view format, ColorSet set, std::ostream& out) {
+  const std::optional<std::string> text = PaletteExport(format, set);
+  if (!text) return false;
+  out << *text;
   return true;
 }
 

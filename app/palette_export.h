@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ std::vector<std::string_view> ExportFormatNames();
 
 // The format names joined for a message: "table, gpl, ...".
 std::string ExportFormatList();
+
+// `set` in the named format; nothing when `format` names no format.
+std::optional<std::string> PaletteExport(std::string_view format, ColorSet set);
 
 // Writes `set` to `out` in the named format. Returns false, having written
 // nothing, when `format` names no format.

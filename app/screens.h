@@ -4,10 +4,22 @@
 
 namespace ega {
 
+// How long each colour of the title screen's background shows, in seconds,
+// asked at every step: a host may slow the cycle down (for a user who asks
+// for less motion). The cycle never runs faster than its own pace.
+using TitleStepSeconds = double (*)();
+
+// What the host that runs the program may choose about it.
+struct ProgramSettings {
+  // Null for the title's own pace.
+  TitleStepSeconds title_step_seconds = nullptr;
+};
+
 // The program's entry: start-up, the title screen, the main menu loop.
 void RunEgaColors();
+void RunEgaColors(const ProgramSettings& settings);
 
-void ShowTitleScreen();
+void ShowTitleScreen(TitleStepSeconds step_seconds = nullptr);
 void DrawMainMenu();
 void ShowInstructions();
 void ShowGraphicsTutorial();

@@ -3,6 +3,8 @@
 // the colours until a key is pressed.
 #include "app/title_screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "app/error_recovery.h"
@@ -111,6 +113,16 @@ namespace {
 // one poll of the keyboard between them. They are timed on the console's
 // clock, so the colours step at the same pace on any machine.
 constexpr double kStepWaitSeconds = 0.1;
+constexpr int kWaitsPerStep = 2;
+
+// The waits a step takes when the host asks for steps of `step_seconds`: a
+// slower step is more of the same waits, so that a key still ends the
+// title as soon.
+int WaitsPerStep(TitleStepSeconds step_seconds) {
+  if (step_seconds == nullptr) return kWaitsPerStep;
+  const int waits = static_cast<int>(std::ceil(step_seconds() / kStepWaitSeconds - 1e-9));
+  return std::max(kWaitsPerStep, waits);
+}
 
 constexpr int kFirstCycleColor = 8;
 // Colour 63 is what everything is drawn in, so the cycle stops one short.
@@ -151,13 +163,19 @@ void DrawLogotype() {
 }
 
 // Steps the background through colours 8 to 62, over and over, polling the
-// keyboard once a step; the key that ends it is read and so consumed.
-void CycleBackgroundUntilKey() {
+// keyboard between the waits of each step; the key that ends it is read and
+// so consumed.
+void CycleBackgroundUntilKey(TitleStepSeconds step_seconds) {
   for (;;) {
     for (int color = kFirstCycleColor; color <= kLastCycleColor; ++color) {
+      const int waits = WaitsPerStep(step_seconds);
       Delay(kStepWaitSeconds);
       SetColors({}, ColorNumber{color});
       if (!PollKey().empty()) return;
+      for (int wait = 2; wait < waits; ++wait) {
+        Delay(kStepWaitSeconds);
+        if (!PollKey().empty()) return;
+      }
       Delay(kStepWaitSeconds);
     }
   }
@@ -165,7 +183,7 @@ void CycleBackgroundUntilKey() {
 
 }  // namespace
 
-void ShowTitleScreen() {
+void ShowTitleScreen(TitleStepSeconds step_seconds) {
   // Armed before the mode switch: without an EGA the switch raises error 5
   // and the trap tells the user and ends the program.
   SetErrorTrap(ErrorTrap);
@@ -174,7 +192,7 @@ void ShowTitleScreen() {
   DrawBorder();
   DrawPrompt();
   DrawLogotype();
-  CycleBackgroundUntilKey();
+  CycleBackgroundUntilKey(step_seconds);
   SetScreenMode(0);
 }
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # What the web page costs: its size, plain and gzipped; how soon after
-# navigation headless Chromium shows its first picture; and the CPU its
-# renderer uses while the program waits in its menu (bench/web_page.mjs).
+# navigation headless Chromium shows its first picture; the CPU its
+# renderer uses while the program waits in its menu and while its title
+# steps its colours in a large window; and what adding a print job to the
+# paper takes, at the first and the 300th (bench/web_page.mjs).
 #
 #   bench/web_page.sh [PAGE] [SECONDS] [LOADS]
 #        (defaults: build-web/egacolors.html, 20, 10)

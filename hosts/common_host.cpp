@@ -81,7 +81,10 @@ void CommonHost::WaitUntil(double deadline_seconds, const Console& console, KeyB
     const double now = Clock();
     Tick(now);
     PresentIfDue(console, now);
-    if (now >= deadline_seconds) return;
+    if (now >= deadline_seconds) {
+      pacing_.TimedWaitEnded(now);
+      return;
+    }
     const FrameState state{console.revision(), blink_.RelevantPhases(console, now)};
     const double wake =
         std::min(deadline_seconds, NextPictureChange(state, blink_.parts(console).any(), now));

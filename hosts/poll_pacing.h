@@ -2,8 +2,8 @@
 // polling as fast as it can; a poll must still return at once, but one that
 // finds nothing may rest until the next event or briefly. The rest is a
 // millisecond while the program is at work; once neither its picture nor
-// the keyboard has changed for a while, the program is only waiting for a
-// key, and the rest lasts until the next event or the next moment something
+// the keyboard has changed for a while, and no timed wait has ended, the
+// program is only waiting for a key, and the rest lasts until the next event or the next moment something
 // is due (a blink, a timer of the host, the end of a print job), so that it
 // idles like a desktop program. A key ends any rest at once, since rests
 // wait for events.
@@ -34,6 +34,11 @@ class PollPacing {
 
   // A poll found a key: the program is at work again.
   void KeyArrived(double now_seconds) { unchanged_since_seconds_ = now_seconds; }
+
+  // A timed wait has ended: the program is at work on the clock (it may
+  // poll the keyboard between waits with its picture unchanged), so its
+  // next polls rest briefly.
+  void TimedWaitEnded(double now_seconds) { unchanged_since_seconds_ = now_seconds; }
 
  private:
   std::uint64_t revision_ = 0;

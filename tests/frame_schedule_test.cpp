@@ -64,6 +64,10 @@ TEST(PollPacing, EmptyPollsRestLongerOnlyOnceTheProgramIdles) {
   EXPECT_EQ(pacing.RestSeconds(2, 0.7), PollPacing::kIdleRestSeconds);
   pacing.KeyArrived(0.8);
   EXPECT_EQ(pacing.RestSeconds(2, 0.81), PollPacing::kBusyRestSeconds) << "a key came";
+  EXPECT_EQ(pacing.RestSeconds(2, 1.2), PollPacing::kIdleRestSeconds);
+  pacing.TimedWaitEnded(1.3);
+  EXPECT_EQ(pacing.RestSeconds(2, 1.4), PollPacing::kBusyRestSeconds) << "a timed wait ended, the picture unchanged";
+  EXPECT_EQ(pacing.RestSeconds(2, 1.6), PollPacing::kIdleRestSeconds);
 }
 
 }  // namespace

@@ -121,6 +121,51 @@ TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
   EXPECT_TRUE(run.host().tones().empty());
 }
 
+// The program with the title's steps slowed to `seconds`, as a host that
+// is asked for less motion runs it.
+template <int kTenthsOfASecond>
+void RunWithTitleSteps() {
+  RunEgaColors({.title_step_seconds = [] { return kTenthsOfASecond / 10.0; }});
+}
+
+TEST(TitleScreen, AHostMaySlowTheStepsButKeysAreStillPolledEveryTenthOfASecond) {
+  constexpr int kPolls = 30;
+  constexpr int kPollsAStep = 9;  // one after the colour changes, then one after each further wait
+  std::vector<ColorNumber> backgrounds;
+  std::vector<double> times;
+  ScriptedRun run;
+  for (int poll = 0; poll < kPolls; ++poll) {
+    run.Probe([&](const Console& console) {
+      backgrounds.push_back(console.palette.entry(Attribute{0}));
+      times.push_back(console.host().NowSeconds());
+    });
+    run.Script(poll + 1 < kPolls ? "wait 1" : "key x");
+  }
+  run.Script("key Esc");
+  EXPECT_EQ(run.Run(&RunWithTitleSteps<10>).status, 0);
+
+  ASSERT_EQ(backgrounds.size(), static_cast<std::size_t>(kPolls));
+  for (int poll = 0; poll < kPolls; ++poll) {
+    SCOPED_TRACE("poll " + std::to_string(poll));
+    const int step = poll / kPollsAStep;
+    EXPECT_EQ(backgrounds[poll], ColorNumber{8 + step});
+    EXPECT_NEAR(times[poll], 0.1 + 1.0 * step + 0.1 * (poll % kPollsAStep), 1e-9);
+  }
+}
+
+TEST(TitleScreen, AHostCannotMakeTheStepsFaster) {
+  std::vector<double> times;
+  ScriptedRun run;
+  for (int poll = 0; poll < 3; ++poll) {
+    run.Probe([&](const Console& console) { times.push_back(console.host().NowSeconds()); });
+    run.Script(poll < 2 ? "wait 1" : "key x");
+  }
+  run.Script("key Esc");
+  EXPECT_EQ(run.Run(&RunWithTitleSteps<0>).status, 0);
+  ASSERT_EQ(times.size(), 3u);
+  for (std::size_t poll = 0; poll < times.size(); ++poll) EXPECT_NEAR(times[poll], 0.1 + 0.2 * poll, 1e-9);
+}
+
 struct EndingKey {
   const char* name;
   const char* script;

@@ -29,28 +29,61 @@ constexpr std::array<NamedKey, 26> kNamedKeys = {{
     {"Insert", PcKey::kIns},   {"Delete", PcKey::kDel},
 }};
 
-// The browser's own shortcuts for the page, which it keeps: tabs and
-// windows, the address bar, fullscreen, the developer tools. `key` is a
-// named key or a lower-case letter.
+// The keys the browser keeps. `key` is a named key (KeyboardEvent.key), or
+// the lower-case letter or digit a chord is made with, or the character a
+// key types (the zoom keys). A chord holds exactly the modifiers it names;
+// Shift is matched as the table says.
 struct Shortcut {
+  enum class Chord { kNone, kCtrl, kAlt, kCtrlAlt };
+  enum class Shift { kEither, kHeld, kNotHeld };
   std::string_view key;
-  bool ctrl;
-  enum class Shift { kEither, kHeld, kNotHeld } shift;
+  Chord chord;
+  Shift shift;
+  // Only while text is selected on the page.
+  bool needs_selection = false;
 };
 
-constexpr std::array<Shortcut, 11> kBrowserShortcuts = {{
-    {"w", true, Shortcut::Shift::kEither},       // close the tab (with Shift: the window)
-    {"t", true, Shortcut::Shift::kEither},       // new tab (with Shift: reopen a closed one)
-    {"n", true, Shortcut::Shift::kEither},       // new window
-    {"l", true, Shortcut::Shift::kEither},       // the address bar
-    {"q", true, Shortcut::Shift::kEither},       // quit the browser
-    {"i", true, Shortcut::Shift::kHeld},         // the developer tools
-    {"j", true, Shortcut::Shift::kHeld},         // the developer tools' console
-    {"Tab", true, Shortcut::Shift::kEither},     // the next or previous tab
-    {"PageUp", true, Shortcut::Shift::kEither},  // the previous tab
-    {"PageDown", true, Shortcut::Shift::kEither},
-    {"F11", false, Shortcut::Shift::kNotHeld},   // fullscreen; Shift+F11 is the program's
-}};
+using Chord = Shortcut::Chord;
+using Shift = Shortcut::Shift;
+
+constexpr Shortcut kBrowserShortcuts[] = {
+    {"Tab", Chord::kNone, Shift::kEither},           // the focus to the page's controls and back
+    {"F5", Chord::kNone, Shift::kEither},            // reload
+    {"F5", Chord::kCtrl, Shift::kEither},            // reload, not from the cache
+    {"F6", Chord::kNone, Shift::kEither},            // the address bar and the browser's panes
+    {"F7", Chord::kNone, Shift::kEither},            // caret browsing
+    {"F10", Chord::kNone, Shift::kEither},           // the browser's menu; with Shift, the context menu
+    {"F11", Chord::kNone, Shift::kNotHeld},          // fullscreen; Shift+F11 is the program's
+    {"F12", Chord::kNone, Shift::kEither},           // the developer tools
+    {"c", Chord::kCtrl, Shift::kNotHeld, true},      // copy the selected text
+    {"c", Chord::kCtrl, Shift::kHeld},               // inspect an element
+    {"i", Chord::kCtrl, Shift::kHeld},               // the developer tools
+    {"j", Chord::kCtrl, Shift::kEither},             // downloads; with Shift, the developer tools' console
+    {"f", Chord::kCtrl, Shift::kEither},             // find
+    {"p", Chord::kCtrl, Shift::kEither},             // print
+    {"s", Chord::kCtrl, Shift::kEither},             // save the page
+    {"r", Chord::kCtrl, Shift::kEither},             // reload
+    {"d", Chord::kCtrl, Shift::kEither},             // bookmark the page
+    {"h", Chord::kCtrl, Shift::kEither},             // history
+    {"u", Chord::kCtrl, Shift::kEither},             // the page's source
+    {"w", Chord::kCtrl, Shift::kEither},             // close the tab (with Shift: the window)
+    {"t", Chord::kCtrl, Shift::kEither},             // new tab (with Shift: reopen a closed one)
+    {"n", Chord::kCtrl, Shift::kEither},             // new window
+    {"l", Chord::kCtrl, Shift::kEither},             // the address bar
+    {"q", Chord::kCtrl, Shift::kEither},             // quit the browser
+    {"Tab", Chord::kCtrl, Shift::kEither},           // the next or previous tab
+    {"PageUp", Chord::kCtrl, Shift::kEither},        // the previous tab
+    {"PageDown", Chord::kCtrl, Shift::kEither},      // the next tab
+    {"0", Chord::kCtrl, Shift::kEither},             // zoom: as it was
+    {"+", Chord::kCtrl, Shift::kEither},             // zoom in
+    {"=", Chord::kCtrl, Shift::kEither},             // zoom in
+    {"-", Chord::kCtrl, Shift::kEither},             // zoom out
+    {"ArrowLeft", Chord::kAlt, Shift::kEither},      // back
+    {"ArrowRight", Chord::kAlt, Shift::kEither},     // forward
+    {"Home", Chord::kAlt, Shift::kEither},           // the home page
+    {"d", Chord::kAlt, Shift::kEither},              // the address bar
+    {"f", Chord::kAlt, Shift::kEither},              // the browser's menu
+};
 
 std::optional<PcKey> NamedPcKey(std::string_view name) {
   for (const NamedKey& named : kNamedKeys) {
@@ -77,16 +110,28 @@ std::optional<char> ChordCharacter(const BrowserKey& pressed) {
   return std::nullopt;
 }
 
+// The modifiers a chord is made with; AltGr only composes characters, on
+// systems that report it with Ctrl and Alt too.
+Chord ChordHeld(const BrowserModifiers& held) {
+  if (held.alt_graph) return Chord::kNone;
+  if (held.ctrl) return held.alt ? Chord::kCtrlAlt : Chord::kCtrl;
+  return held.alt ? Chord::kAlt : Chord::kNone;
+}
+
+bool Matches(const Shortcut& shortcut, const BrowserKey& pressed, std::optional<char> chord) {
+  const Chord held = ChordHeld(pressed.held);
+  if (shortcut.chord != held) return false;
+  if (shortcut.needs_selection && !pressed.text_selected) return false;
+  if (shortcut.shift != Shift::kEither && (shortcut.shift == Shift::kHeld) != pressed.held.shift) return false;
+  if (shortcut.key == pressed.key) return true;
+  // A chord's letter or digit, on any layout.
+  return held != Chord::kNone && chord && shortcut.key.size() == 1 && shortcut.key[0] == *chord;
+}
+
 bool BrowserKeeps(const BrowserKey& pressed, std::optional<char> chord) {
   if (pressed.held.meta) return true;
-  if (pressed.held.alt && !pressed.held.alt_graph) return false;
-  const bool ctrl = pressed.held.ctrl && !pressed.held.alt_graph;
   for (const Shortcut& shortcut : kBrowserShortcuts) {
-    const bool names_it = shortcut.key == pressed.key ||
-                          (chord && shortcut.key.size() == 1 && shortcut.key[0] == *chord && ctrl);
-    const bool shift_matches = shortcut.shift == Shortcut::Shift::kEither ||
-                               (shortcut.shift == Shortcut::Shift::kHeld) == pressed.held.shift;
-    if (names_it && shortcut.ctrl == ctrl && shift_matches) return true;
+    if (Matches(shortcut, pressed, chord)) return true;
   }
   return false;
 }

@@ -2,9 +2,11 @@
 // key by what it types or does (`KeyboardEvent.key`: "a", "é", "F1",
 // "ArrowUp") and by where it sits (`KeyboardEvent.code`: "KeyA",
 // "NumpadEnter"); the page maps those names onto the console's PC keyboard,
-// which decides every key string. Keys that the browser keeps for itself
-// (closing or opening a tab, the address bar, fullscreen) give nothing, so
-// that the page leaves them to the browser.
+// which decides every key string. Keys that the browser keeps (moving the
+// focus, finding, printing, reloading, zooming, its tabs, menus and address
+// bar, fullscreen, the developer tools) give nothing, so that the page
+// leaves them to the browser; every other key of the PC keyboard is the
+// program's, whether it acts on it or beeps.
 #pragma once
 
 #include <string_view>
@@ -28,6 +30,8 @@ struct BrowserKey {
   std::string_view key;   // KeyboardEvent.key
   std::string_view code;  // KeyboardEvent.code
   BrowserModifiers held;
+  // Text is selected on the page, so that Ctrl+C copies it.
+  bool text_selected = false;
 };
 
 // The key string `pressed` gives the program; empty for keys the program

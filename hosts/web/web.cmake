@@ -36,6 +36,16 @@ add_custom_command(
   DEPENDS ${EGACOLORS_GLYPH_TABLE_GEN} ${EGA_FONT} ${CGA_FONT}
   COMMENT "Rasterising the code page 437 glyphs with the native generator")
 
+# nlohmann's JSON, a library of headers only, writes the colour list's
+# JSON export. Emscripten's sysroot does not see the system's headers, so
+# the page's build gets a copy of that one folder.
+find_path(EGACOLORS_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT EGACOLORS_JSON_INCLUDE)
+  message(FATAL_ERROR "nlohmann/json.hpp is missing: install the Debian package nlohmann-json3-dev")
+endif()
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(COPY ${EGACOLORS_JSON_INCLUDE}/nlohmann DESTINATION ${WEB_INCLUDE})
+
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
@@ -43,11 +53,11 @@ add_link_options(-fexceptions)
 # shared host code, as in the native build.
 include(cmake/floors.cmake)
 
-# The page offers no --colors, so it has no palette exporter.
+# The whole app, the colour exporter behind the page's colour downloads included.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "/app/palette_export\\.cpp$")
 egacolors_floor_library(egacolors_app ${APP_SOURCES})
 target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
+target_include_directories(egacolors_app SYSTEM PRIVATE ${WEB_INCLUDE})
 
 # The page's host: what the shared host code leaves to a host, on a canvas;
 # it writes no files, starts no processes and sees no signals, so nothing of
@@ -56,15 +66,32 @@ file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS hosts/web/*.cpp)
 egacolors_floor_library(egacolors_web ${WEB_HOST_SOURCES})
 target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 
+# The program is linked as emscripten's page with its script and its
+# WebAssembly beside it (build-web/parts/), and hosts/web/pack_page.mjs then
+# joins them into the one offline page, the WebAssembly gzipped inside it,
+# with the program's icon from the native build as its favicon. The HTML
+# minifier of this toolchain fails on the page, so it is left as written.
 set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)
 set(PAGE_SCRIPT ${CMAKE_SOURCE_DIR}/hosts/web/page.js)
-add_executable(egacolors web_main.cpp)
-set_target_properties(egacolors PROPERTIES SUFFIX ".html" LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT}")
-target_link_libraries(egacolors PRIVATE egacolors_app egacolors_web)
-# One file with the WebAssembly inside (SINGLE_FILE); the HTML minifier of
-# this toolchain fails on the page, so it is left as written.
-target_link_options(egacolors PRIVATE
+set(PAGE_PACKER ${CMAKE_SOURCE_DIR}/hosts/web/pack_page.mjs)
+get_filename_component(EGACOLORS_NATIVE_BUILD ${EGACOLORS_GLYPH_TABLE_GEN} DIRECTORY)
+set(EGACOLORS_ICON_SVG ${EGACOLORS_NATIVE_BUILD}/generated/icons/hicolor/scalable/apps/io.github.egacolors.egacolors.svg
+    CACHE FILEPATH "The program's icon as SVG, drawn by a native build (target egacolors_icons); the page's favicon")
+find_program(EGACOLORS_NODE node REQUIRED)
+set(PARTS ${CMAKE_BINARY_DIR}/parts)
+add_executable(egacolors_program web_main.cpp)
+set_target_properties(egacolors_program PROPERTIES OUTPUT_NAME egacolors SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PARTS}
+                                                   LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT}")
+target_link_libraries(egacolors_program PRIVATE egacolors_app egacolors_web)
+target_link_options(egacolors_program PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sENVIRONMENT=web
+  -sMINIFY_HTML=0 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   --shell-file ${PAGE_TEMPLATE} --pre-js ${PAGE_SCRIPT})
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/egacolors.html
+  COMMAND ${EGACOLORS_NODE} ${PAGE_PACKER} ${PARTS}/egacolors.html ${PARTS}/egacolors.js ${PARTS}/egacolors.wasm
+          ${EGACOLORS_ICON_SVG} ${CMAKE_BINARY_DIR}/egacolors.html
+  DEPENDS egacolors_program ${PAGE_PACKER} ${EGACOLORS_ICON_SVG}
+  COMMENT "Packing the page into one file")
+add_custom_target(egacolors ALL DEPENDS ${CMAKE_BINARY_DIR}/egacolors.html)

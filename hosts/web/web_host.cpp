@@ -13,6 +13,7 @@
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/script/script.h"
 #include "hosts/web/page_keys.h"
+#include "hosts/web/page_text.h"
 
 // ---- The page's side (hosts/web/page.js) -------------------------------------
 // What the host asks of the page, each a call into its `EgaPage` object.
@@ -30,6 +31,11 @@ EM_JS(void, page_start_tone, (int frequency_hz, double seconds), { EgaPage.start
 EM_JS(void, page_print, (const char* utf8, int length), { EgaPage.print(UTF8ToString(utf8, length)); });
 EM_JS(void, page_show_ended, (int status), { EgaPage.showEnded(status); });
 EM_JS(void, page_printer_choice, (char* name, int size), { stringToUTF8(EgaPage.printerChoice(), name, size); });
+// The screen's text changed; `alarm` when the printer refused to print since
+// the text changed last.
+EM_JS(void, page_show_text, (const char* utf8, int length, int alarm), {
+  EgaPage.showText(UTF8ToString(utf8, length), alarm !== 0);
+});
 
 namespace ega {
 namespace {
@@ -54,7 +60,7 @@ KeyString DecodedKey(int event) {
 }
 
 // The modifier bits page.js sends with a key.
-enum ModifierBit { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGraphBit = 8, kMetaBit = 16 };
+enum ModifierBit { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kAltGraphBit = 8, kMetaBit = 16, kTextSelectedBit = 32 };
 
 // Printed bytes as the paper shows them: the printable characters of code
 // page 437, and the line ends, tabs and form feeds that lay them out; a
@@ -72,8 +78,23 @@ std::string PaperText(std::string_view bytes) {
   return text;
 }
 
+// The page's simulated printer, which also counts the bytes it refused, so
+// that the page can tell the screen's alarm from its other changes.
+class PagePrinter final : public SimulatedPrinter {
+ public:
+  Status Write(std::uint8_t byte) override {
+    const Status status = SimulatedPrinter::Write(byte);
+    if (status != Status::kReady) ++refusals_;
+    return status;
+  }
+  std::int64_t refusals() const { return refusals_; }
+
+ private:
+  std::int64_t refusals_ = 0;
+};
+
 HostSettings PageSettings() {
-  return HostSettings{.script = {}, .exit_files = {}, .printer = std::make_unique<SimulatedPrinter>()};
+  return HostSettings{.script = {}, .exit_files = {}, .printer = std::make_unique<PagePrinter>()};
 }
 
 }  // namespace
@@ -126,8 +147,19 @@ void WebHost::FollowPrinterSwitch() {
 // ---- Picture, sound, paper ---------------------------------------------------
 
 void WebHost::ShowFrame(const Frame& frame) {
+  ShowScreenText(frame.text);
   PackFrame(frame, kRgba8888, rgba_.data());
   page_show_frame(rgba_.data(), kPixelWidth, kPixelHeight);
+}
+
+void WebHost::ShowScreenText(const FrameText& frame_text) {
+  if (screen_text_frame_ && SameScreenText(*screen_text_frame_, frame_text)) return;
+  screen_text_frame_ = std::make_unique<FrameText>(frame_text);
+  screen_text_ = ScreenText(frame_text);
+  const std::int64_t refusals = static_cast<const PagePrinter*>(simulated_printer())->refusals();
+  const bool alarm = refusals > refusals_announced_;
+  refusals_announced_ = refusals;
+  page_show_text(screen_text_.data(), static_cast<int>(screen_text_.size()), alarm ? 1 : 0);
 }
 
 void WebHost::StartTone(const Tone& tone) { page_start_tone(tone.frequency_hz, tone.DurationSeconds()); }
@@ -167,6 +199,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE int egacolors_page_key(const char* key, const ch
                                     .ctrl = (modifiers & kCtrlBit) != 0,
                                     .alt = (modifiers & kAltBit) != 0,
                                     .alt_graph = (modifiers & kAltGraphBit) != 0,
-                                    .meta = (modifiers & kMetaBit) != 0}};
+                                    .meta = (modifiers & kMetaBit) != 0},
+                           .text_selected = (modifiers & kTextSelectedBit) != 0};
   return EncodedKey(PageKeyString(pressed));
+}
+
+// The numbers that page.js and this host exchange, as JSON, which the page
+// reads at start-up: the events beside the key strings and the bits of
+// egacolors_page_key, written down here alone.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* egacolors_page_protocol() {
+  using namespace ega;
+  struct Number {
+    const char* name;
+    int value;
+  };
+  static constexpr Number kNumbers[] = {
+      {"noEvent", kNoEvent},      {"printerSwitched", kPrinterSwitched}, {"startAgain", kStartAgain},
+      {"shift", kShiftBit},       {"ctrl", kCtrlBit},                    {"alt", kAltBit},
+      {"altGraph", kAltGraphBit}, {"meta", kMetaBit},                    {"textSelected", kTextSelectedBit},
+  };
+  static const std::string protocol = [] {
+    std::string json;
+    for (const Number& number : kNumbers) {
+      json += json.empty() ? "{" : ",";
+      json += "\"" + std::string(number.name) + "\":" + std::to_string(number.value);
+    }
+    return json + "}";
+  }();
+  return protocol.c_str();
 }

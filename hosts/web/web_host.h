@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "hosts/common_host.h"
@@ -39,9 +41,14 @@ class WebHost : public CommonHost {
   void FollowPrinterSwitch();
   // The bytes the printer took since the last time, onto the page's paper.
   void SendPrintedBytes();
+  // The screen's text to the page's copy of it, when it changed.
+  void ShowScreenText(const FrameText& frame_text);
 
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, kRgba8888
   std::uint64_t printed_bytes_sent_ = 0;  // of all the bytes the printer took
+  std::unique_ptr<FrameText> screen_text_frame_;  // the text grid the page's copy shows
+  std::string screen_text_;                        // and that text
+  std::int64_t refusals_announced_ = 0;
 };
 
 }  // namespace ega

@@ -5,7 +5,8 @@
 // The browser starts with an empty profile, without the background
 // services that would reach the network, with every host name resolving to
 // nothing; every request a page makes is recorded, and every one but the
-// page's own file is failed before it leaves.
+// page's own file (and what a test serves itself, see Page.serve) is
+// failed before it leaves.
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -30,14 +31,15 @@ export function findChromium() {
 }
 
 export class Browser {
-  static async launch() {
+  // `extraArguments`: more of Chromium's switches.
+  static async launch(extraArguments = []) {
     const profile = mkdtempSync(path.join(tmpdir(), 'egacolors-chromium-'));
     const args = [
       '--headless', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-default-apps', '--disable-extensions', '--metrics-recording-only',
       '--host-resolver-rules=MAP * ~NOTFOUND',
-      `--user-data-dir=${profile}`, '--remote-debugging-pipe',
+      `--user-data-dir=${profile}`, '--remote-debugging-pipe', ...extraArguments,
     ];
     // Chromium's sandbox refuses to run as root.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -134,6 +136,8 @@ export class Page {
     this.browser = browser;
     this.sessionId = sessionId;
     this.allowedUrl = null;
+    this.served = new Map();  // URL -> { body, headers }
+    this.contexts = new Map();  // frame id -> the id of its page's own JavaScript context
     this.requests = [];  // every URL the page asked for
     this.problems = [];  // errors and warnings it logged, exceptions it threw
     this.loaded = null;
@@ -144,8 +148,17 @@ export class Page {
 
   async watch() {
     this.on('Network.requestWillBeSent', ({ request }) => this.requests.push(request.url));
+    this.on('Runtime.executionContextCreated', ({ context }) => {
+      if (context.auxData?.isDefault) this.contexts.set(context.auxData.frameId, context.id);
+    });
     this.on('Fetch.requestPaused', ({ requestId, request }) => {
-      if (request.url === this.allowedUrl || isInsideThePage(request.url)) {
+      const served = this.served.get(request.url);
+      if (served) {
+        this.send('Fetch.fulfillRequest', {
+          requestId, responseCode: 200, body: Buffer.from(served.body).toString('base64'),
+          responseHeaders: Object.entries(served.headers).map(([name, value]) => ({ name, value })),
+        }).catch(() => {});
+      } else if (request.url === this.allowedUrl || isInsideThePage(request.url)) {
         this.send('Fetch.continueRequest', { requestId }).catch(() => {});
       } else {
         this.send('Fetch.failRequest', { requestId, errorReason: 'BlockedByClient' }).catch(() => {});
@@ -169,7 +182,14 @@ export class Page {
     await this.send('Page.enable');
   }
 
-  // Opens `url`, which is the only request let through; resolves once it has loaded.
+  // Answers a request for `url` with `body` (a string or bytes) and the
+  // response `headers`, as a web server would, without any network.
+  serve(url, body, headers = { 'Content-Type': 'text/html; charset=utf-8' }) {
+    this.served.set(url, { body, headers });
+  }
+
+  // Opens `url`, which is the only request let through besides what is
+  // served; resolves once it has loaded.
   async open(url) {
     this.allowedUrl = url;
     const loaded = new Promise((resolve) => this.on('Page.loadEventFired', resolve));
@@ -177,10 +197,20 @@ export class Page {
     await loaded;
   }
 
-  // The value of `expression` in the page, awaited if it is a promise.
-  async evaluate(expression) {
+  // The id of the frame named `name` (its name attribute) in the page.
+  async frameNamed(name) {
+    const { frameTree } = await this.send('Page.getFrameTree');
+    const found = (frameTree.childFrames ?? []).find(({ frame }) => frame.name === name);
+    if (!found) throw new Error(`no frame named ${name}`);
+    return found.frame.id;
+  }
+
+  // The value of `expression` in the page (or in the frame `frameId`),
+  // awaited if it is a promise.
+  async evaluate(expression, frameId = undefined) {
+    const context = frameId ? { contextId: this.contexts.get(frameId) } : {};
     const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
-      expression, awaitPromise: true, returnByValue: true,
+      expression, awaitPromise: true, returnByValue: true, ...context,
     });
     if (exceptionDetails) {
       throw new Error(`in the page: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "console/pc_keyboard.h"
 
@@ -54,16 +56,44 @@ const NamedCase kNamedKeys[] = {
     {"ArrowUp", "Numpad8", PcKey::kUp},       {"Delete", "NumpadDecimal", PcKey::kDel},
 };
 
+// The named keys the browser keeps, alone and with Shift, Ctrl or Alt.
+struct KeptNamedKey {
+  const char* key;
+  bool alone, shift, ctrl, alt;
+};
+
+const KeptNamedKey kKeptNamedKeys[] = {
+    {"Tab", true, true, true, false},          // focus; Ctrl: the tabs
+    {"F5", true, true, true, false},           // reload
+    {"F6", true, true, false, false},          // the address bar, the panes
+    {"F7", true, true, false, false},          // caret browsing
+    {"F10", true, true, false, false},         // the menu, the context menu
+    {"F11", true, false, false, false},        // fullscreen
+    {"F12", true, true, false, false},         // the developer tools
+    {"PageUp", false, false, true, false},     // the previous tab
+    {"PageDown", false, false, true, false},   // the next tab
+    {"ArrowLeft", false, false, false, true},  // back
+    {"ArrowRight", false, false, false, true}, // forward
+    {"Home", false, false, false, true},       // the home page
+};
+
+bool BrowserKeepsNamed(const char* key, int modifier_set) {
+  for (const KeptNamedKey& kept : kKeptNamedKeys) {
+    if (std::string_view(kept.key) == key) {
+      return std::array{kept.alone, kept.shift, kept.ctrl, kept.alt}[static_cast<std::size_t>(modifier_set)];
+    }
+  }
+  return false;
+}
+
 TEST(BrowserKeyMapping, EveryNamedKeyGivesThePcKeyboardsStringAloneAndWithEachModifier) {
   const Modifiers pc_held[] = {{}, {.shift = true}, {.ctrl = true}, {.alt = true}};
   const BrowserModifiers browser_held[] = {kNone, kShift, kCtrl, kAlt};
   for (const NamedCase& named : kNamedKeys) {
     for (int m = 0; m < 4; ++m) {
-      const bool tab_switch = browser_held[m].ctrl && (named.pc_key == PcKey::kTab || named.pc_key == PcKey::kPgUp ||
-                                                       named.pc_key == PcKey::kPgDn);
-      if (tab_switch) continue;  // the browser's, below
-      EXPECT_EQ(Show(PageKeyString({named.key, named.code, browser_held[m]})),
-                Show(PcKeyString(named.pc_key, pc_held[m])))
+      const std::string expected =
+          BrowserKeepsNamed(named.key, m) ? "none" : Show(PcKeyString(named.pc_key, pc_held[m]));
+      EXPECT_EQ(Show(PageKeyString({named.key, named.code, browser_held[m]})), expected)
           << named.key << " " << named.code << " with modifier set " << m;
     }
   }
@@ -88,15 +118,15 @@ const KeyCase kKeyCases[] = {
     {"a character code page 437 lacks (€)", {"\xE2\x82\xAC", "KeyE", kAltGraph}, "none"},
     // Ctrl and Alt chords.
     {"Ctrl+A", {"a", "KeyA", kCtrl}, "1"},
-    {"Ctrl+F, the browser's find", {"f", "KeyF", kCtrl}, "6"},
-    {"Ctrl+Shift+C", {"C", "KeyC", kCtrlShift}, "3"},
+    {"Ctrl+C with nothing selected", {"c", "KeyC", kCtrl}, "3"},
+    {"Ctrl+G", {"g", "KeyG", kCtrl}, "7"},
     {"Alt+X", {"x", "KeyX", kAlt}, "0,45"},
     {"Alt+1", {"1", "Digit1", kAlt}, "0,120"},
     {"Ctrl+A on a Cyrillic layout: the key's place", {"\xD1\x84", "KeyA", kCtrl}, "1"},
-    {"Alt+F on a Cyrillic layout", {"\xD0\xB0", "KeyF", kAlt}, "0,33"},
+    {"Alt+G on a Cyrillic layout", {"\xD0\xBF", "KeyG", kAlt}, "0,34"},
     {"Ctrl+A where the layout's letter sits elsewhere (AZERTY)", {"a", "KeyQ", kCtrl}, "1"},
     {"Ctrl with a digit gives nothing", {"1", "Digit1", kCtrl}, "none"},
-    {"Ctrl with punctuation gives nothing (zoom)", {"+", "Equal", kCtrlShift}, "none"},
+    {"Ctrl with other punctuation gives nothing", {",", "Comma", kCtrl}, "none"},
     {"Alt with punctuation gives nothing", {"-", "Minus", kAlt}, "none"},
     // AltGr composes characters, whatever else it reports.
     {"AltGr+Q types @", {"@", "KeyQ", kAltGraph}, "64"},
@@ -116,7 +146,26 @@ TEST(BrowserKeyMapping, Cases) {
 }
 
 // The browser's own shortcuts for the page: the page must leave them alone.
+BrowserKey Selected(BrowserKey pressed) {
+  pressed.text_selected = true;
+  return pressed;
+}
+
 const KeyCase kBrowserShortcuts[] = {
+    {"Ctrl+C copies selected text", Selected({"c", "KeyC", kCtrl}), "none"},
+    {"Ctrl+C on a Cyrillic layout, with a selection", Selected({"\xD1\x81", "KeyC", kCtrl}), "none"},
+    {"Ctrl+Shift+C inspects", {"C", "KeyC", kCtrlShift}, "none"},
+    {"Ctrl+Shift+C inspects, with a selection too", Selected({"C", "KeyC", kCtrlShift}), "none"},
+    {"Ctrl+F finds", {"f", "KeyF", kCtrl}, "none"},
+    {"Ctrl+P prints", {"p", "KeyP", kCtrl}, "none"},
+    {"Ctrl+S saves", {"s", "KeyS", kCtrl}, "none"},
+    {"Ctrl+R reloads", {"r", "KeyR", kCtrl}, "none"},
+    {"Ctrl+Shift+R reloads from the network", {"R", "KeyR", kCtrlShift}, "none"},
+    {"Ctrl+F5 reloads from the network", {"F5", "F5", kCtrl}, "none"},
+    {"Ctrl+D bookmarks", {"d", "KeyD", kCtrl}, "none"},
+    {"Ctrl+H, the history", {"h", "KeyH", kCtrl}, "none"},
+    {"Ctrl+J, the downloads", {"j", "KeyJ", kCtrl}, "none"},
+    {"Ctrl+U, the page's source", {"u", "KeyU", kCtrl}, "none"},
     {"Ctrl+W closes the tab", {"w", "KeyW", kCtrl}, "none"},
     {"Ctrl+Shift+W closes the window", {"W", "KeyW", kCtrlShift}, "none"},
     {"Ctrl+T opens a tab", {"t", "KeyT", kCtrl}, "none"},
@@ -127,17 +176,23 @@ const KeyCase kBrowserShortcuts[] = {
     {"Ctrl+Q quits", {"q", "KeyQ", kCtrl}, "none"},
     {"Ctrl+Shift+I, the developer tools", {"I", "KeyI", kCtrlShift}, "none"},
     {"Ctrl+Shift+J, their console", {"J", "KeyJ", kCtrlShift}, "none"},
-    {"Ctrl+Tab, the next tab", {"Tab", "Tab", kCtrl}, "none"},
-    {"Ctrl+Shift+Tab, the one before", {"Tab", "Tab", kCtrlShift}, "none"},
-    {"Ctrl+PgUp", {"PageUp", "PageUp", kCtrl}, "none"},
-    {"Ctrl+PgDn", {"PageDown", "PageDown", kCtrl}, "none"},
-    {"F11, fullscreen", {"F11", "F11", kNone}, "none"},
+    {"Ctrl+0, zoom as it was", {"0", "Digit0", kCtrl}, "none"},
+    {"Ctrl++ zooms in", {"+", "Equal", kCtrlShift}, "none"},
+    {"Ctrl+= zooms in", {"=", "Equal", kCtrl}, "none"},
+    {"Ctrl+- zooms out", {"-", "Minus", kCtrl}, "none"},
+    {"Ctrl+- on the keypad", {"-", "NumpadSubtract", kCtrl}, "none"},
+    {"Alt+D, the address bar", {"d", "KeyD", kAlt}, "none"},
+    {"Alt+F, the browser's menu", {"f", "KeyF", kAlt}, "none"},
+    {"Alt+F on a Cyrillic layout", {"\xD0\xB0", "KeyF", kAlt}, "none"},
     {"Cmd or the system key with anything", {"a", "KeyA", kMeta}, "none"},
     {"... even with a function key", {"F1", "F1", kMeta}, "none"},
     // Chords the browser does not keep stay the program's.
     {"Ctrl+I is the program's tab code", {"i", "KeyI", kCtrl}, "9"},
+    {"Ctrl+M is the program's Enter code", {"m", "KeyM", kCtrl}, "13"},
+    {"Ctrl+A, even with a selection", Selected({"a", "KeyA", kCtrl}), "1"},
     {"Alt+W is the program's", {"w", "KeyW", kAlt}, "0,17"},
     {"AltGr+L types a character", {"l", "KeyL", kAltGraph}, "108"},
+    {"AltGr+F types a character", {"f", "KeyF", kAltGraph}, "102"},
 };
 
 TEST(BrowserKeyMapping, TheBrowsersOwnShortcutsAreLeftToIt) {

@@ -1,43 +1,46 @@
-// The README's picture of the web page: headless Chromium opens the page
-// in a 1024x768 window, the keys go to the menu, the colour list and the
-// printer, and the whole page, paper included, is saved as a PNG.
+// The README's pictures of the web page, made in headless Chromium: on a
+// desktop (a 1366x768 window; the keys go to the menu, the colour list and
+// the printer, so that the paper beside the screen holds the list) and on
+// a phone (390x844 at three device pixels to the CSS pixel, by touch: a
+// tap on the screen brings the menu, above the on-screen keys).
 //
-//   node tests/web/page_screenshot.mjs [PAGE.html] [OUT.png]
-//        (defaults: build-web/egacolors.html, docs/page.png)
+//   node tests/web/page_screenshot.mjs [PAGE.html] [DESKTOP.png] [PHONE.png]
+//        (defaults: build-web/egacolors.html, docs/page.png, docs/page-phone.png)
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { Browser } from './chromium.mjs';
+import { Visitor, openPage, sleep } from './page_driver.mjs';
 
 const pagePath = path.resolve(process.argv[2] ?? 'build-web/egacolors.html');
-const output = process.argv[3] ?? 'docs/page.png';
+const desktopPicture = process.argv[3] ?? 'docs/page.png';
+const phonePicture = process.argv[4] ?? 'docs/page-phone.png';
+const url = pathToFileURL(pagePath).href;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const keys = {
-  Space: { key: ' ', code: 'Space', text: ' ', windowsVirtualKeyCode: 32 },
-  F3: { key: 'F3', code: 'F3', windowsVirtualKeyCode: 114 },
-};
+async function screenshot(page, file, scale) {
+  const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(file, Buffer.from(data, 'base64'));
+  const { cssVisualViewport } = await page.send('Page.getLayoutMetrics');
+  console.log(`${file}: the page at ${cssVisualViewport.clientWidth}x${cssVisualViewport.clientHeight}, ` +
+              `${scale} device pixel(s) to the CSS pixel`);
+}
 
 const browser = await Browser.launch();
 try {
-  const page = await browser.newPage();
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 768, deviceScaleFactor: 1, mobile: false });
-  await page.open(pathToFileURL(pagePath).href);
-  await sleep(500);
-  // The menu, the colour list, and the list printed: back at the menu.
-  for (const name of ['Space', 'F3', 'Space']) {
-    await page.send('Input.dispatchKeyEvent', { type: keys[name].text ? 'keyDown' : 'rawKeyDown', ...keys[name] });
-    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...keys[name], text: undefined });
+  const desktop = new Visitor(await openPage(browser, url, { width: 1366, height: 768 }), '');
+  await desktop.waitForFirstPicture();
+  for (const line of ['key Space', 'key F3', 'key Space']) {
+    await desktop.keys(line);
     await sleep(300);
   }
-  const { cssContentSize } = await page.send('Page.getLayoutMetrics');
-  const { data } = await page.send('Page.captureScreenshot', {
-    format: 'png', captureBeyondViewport: true,
-    clip: { x: 0, y: 0, width: cssContentSize.width, height: cssContentSize.height, scale: 1 },
-  });
-  writeFileSync(output, Buffer.from(data, 'base64'));
-  console.log(`${output}: the page, ${cssContentSize.width}x${cssContentSize.height}`);
+  await screenshot(desktop.page, desktopPicture, 1);
+
+  const phone = new Visitor(await openPage(browser, url, { width: 390, height: 844, scale: 3, mobile: true, touch: true }), '');
+  await phone.waitForFirstPicture();
+  await phone.tap('#screen-box');
+  await sleep(500);
+  await screenshot(phone.page, phonePicture, 3);
 } finally {
   await browser.close();
 }

@@ -5,9 +5,11 @@
 // pixel, the snapshot the native headless program takes after the same
 // keys; the paper must hold what the native program printed, and the
 // speaker must play the tones it asked for. The printer switch takes the
-// printer off line for the recovery, the end offers a new start, keys the
-// program uses never reach the browser, and the page asks for nothing but
-// its own file and logs no error.
+// printer off line for the recovery, the end offers a new start, the keys
+// split between the program and the browser as one table says, Tab takes
+// the focus to the page's controls, the paper grows by each job and can be
+// copied, cleared and downloaded, and the page asks for nothing but its
+// own file and logs no error.
 //
 //   node tests/web/page_test.mjs [PAGE.html] [NATIVE egacolors]
 //
@@ -15,25 +17,15 @@
 // NAME-ACTUAL.png in the run's folder, which is then kept and named.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { Browser, isInsideThePage } from './chromium.mjs';
-import { readPng, writeRgbPng } from './png.mjs';
-
-const pagePath = path.resolve(process.argv[2] ?? 'build-web/egacolors.html');
-const nativeBinary = path.resolve(process.argv[3] ?? 'build/egacolors');
-const pageUrl = pathToFileURL(pagePath).href;
-
-const kWidth = 640;
-const kHeight = 350;
-const kTicksPerSecond = 18.2;
-// How long a step may take to show its picture: the page shows it within
-// milliseconds, but a loaded machine may be slow.
-const kStepTimeoutMs = 15000;
+import {
+  Visitor, keyEvent, keyEventsOf, kHeight, kStepTimeoutMs, kTicksPerSecond, kWidth, openPage, pageUrl, runNative,
+  sleep, waitFor,
+} from './page_driver.mjs';
 
 // ---- The tour ----------------------------------------------------------------
 // Script lines for the keys, as the native program's script language writes
@@ -112,167 +104,16 @@ const kTour = [
   'snap closing',
 ];
 
-// The key events of the script's key names.
-const kNamedKeys = {
-  Esc: { key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 },
-  Space: { key: ' ', code: 'Space', windowsVirtualKeyCode: 32, text: ' ' },
-  Enter: { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r' },
-  Backspace: { key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 },
-  Tab: { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 },
-  Up: { key: 'ArrowUp', code: 'ArrowUp', windowsVirtualKeyCode: 38 },
-  Down: { key: 'ArrowDown', code: 'ArrowDown', windowsVirtualKeyCode: 40 },
-  Left: { key: 'ArrowLeft', code: 'ArrowLeft', windowsVirtualKeyCode: 37 },
-  Right: { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 },
-  Home: { key: 'Home', code: 'Home', windowsVirtualKeyCode: 36 },
-  End: { key: 'End', code: 'End', windowsVirtualKeyCode: 35 },
-  PgUp: { key: 'PageUp', code: 'PageUp', windowsVirtualKeyCode: 33 },
-  PgDn: { key: 'PageDown', code: 'PageDown', windowsVirtualKeyCode: 34 },
-  Ins: { key: 'Insert', code: 'Insert', windowsVirtualKeyCode: 45 },
-  Del: { key: 'Delete', code: 'Delete', windowsVirtualKeyCode: 46 },
-};
-for (let n = 1; n <= 12; ++n) kNamedKeys[`F${n}`] = { key: `F${n}`, code: `F${n}`, windowsVirtualKeyCode: 111 + n };
-
-// DevTools' modifier bits.
-const kModifierBits = { Alt: 1, Ctrl: 2, Meta: 4, Shift: 8 };
-
-// The key event of a named key, such as "Shift+F1", or of one character.
-function keyEvent(name) {
-  const parts = name.length > 1 ? name.split('+') : [name];
-  const base = parts.pop();
-  const modifiers = parts.reduce((bits, part) => bits | kModifierBits[part], 0);
-  if (kNamedKeys[base]) return { ...kNamedKeys[base], modifiers };
-  if ([...base].length !== 1) throw new Error(`no key event for "${name}"`);
-  const upper = base.toUpperCase();
-  const code = /^[A-Z]$/.test(upper) ? `Key${upper}` : /^[0-9]$/.test(base) ? `Digit${base}` : '';
-  const event = { key: base, code, modifiers };
-  if (code) event.windowsVirtualKeyCode = upper.charCodeAt(0);
-  // Ctrl and Alt chords type no text.
-  if (!(modifiers & (kModifierBits.Ctrl | kModifierBits.Alt))) event.text = base;
-  return event;
-}
-
-// The key events of a script line: `key NAME [xN]` or `text "..."`.
-function keyEventsOf(line) {
-  let match = /^key (\S+)(?: x(\d+))?$/.exec(line);
-  if (match) return Array(Number(match[2] ?? 1)).fill(keyEvent(match[1]));
-  match = /^text "(.*)"$/.exec(line);
-  if (match) return [...match[1].replace(/\\"/g, '"')].map(keyEvent);
-  throw new Error(`not a key line: ${line}`);
-}
-
-// ---- The native program --------------------------------------------------------
-
-// Plays the tour on the native program and returns its snapshots and dumps.
-function runNative(folder) {
+// The native program's script for the tour: its snapshots and dumps.
+function nativeTourScript(folder) {
   const lines = [];
   for (const step of kTour) {
     const [command, name] = step.split(' ');
     if (command === 'snap' && name !== 'closing') lines.push(`snap ${path.join(folder, name)}.png`);
     else if (command === 'paper' || command === 'sound') lines.push(`dump ${path.join(folder, name)}.json`);
-    else if (command === 'printer') lines.push(step);
-    else if (command === 'key' || command === 'text') lines.push(step);
+    else if (command !== 'snap') lines.push(step);
   }
-  const script = path.join(folder, 'tour.script');
-  writeFileSync(script, lines.join('\n') + '\n');
-  execFileSync(nativeBinary, ['--headless', '--script', script, '--snap-on-exit', path.join(folder, 'closing.png')],
-               { stdio: ['ignore', 'inherit', 'inherit'] });
-}
-
-// ---- In the page -------------------------------------------------------------------
-
-// Installed before the page's own scripts: a record of every tone the page
-// plays through Web Audio.
-const kToneProbe = `(() => {
-  const tones = window.__egacolorsTones = [];
-  const create = AudioContext.prototype.createOscillator;
-  AudioContext.prototype.createOscillator = function () {
-    const oscillator = create.call(this);
-    const tone = {};
-    const start = oscillator.start;
-    const stop = oscillator.stop;
-    oscillator.start = function (when) {
-      Object.assign(tone, { type: oscillator.type, frequency: oscillator.frequency.value, start: when });
-      tones.push(tone);
-      return start.apply(this, arguments);
-    };
-    oscillator.stop = function (when) {
-      tone.stop = when;
-      return stop.apply(this, arguments);
-    };
-    return oscillator;
-  };
-})();`;
-
-// Installed once the page runs, after its own key handler: whether each key
-// reached the browser.
-const kKeyProbe = `window.__egacolorsKeys = [];
-  window.addEventListener('keydown', (event) => window.__egacolorsKeys.push(
-    { key: event.key, prevented: event.defaultPrevented }));`;
-
-// Waits until the canvas shows `expected` (RGB, base64); with
-// `anyBackground`, the most frequent colour of the expected picture may be
-// any one colour. Reads the canvas through a canvas of its own, made for
-// reading. Resolves with the differing pixels of the closest picture.
-const kWaitForPicture = `async (expectedBase64, anyBackground, timeoutMs) => {
-  const expected = Uint8Array.from(atob(expectedBase64), (c) => c.charCodeAt(0));
-  const pixels = expected.length / 3;
-  let background = -1;
-  if (anyBackground) {
-    const counts = new Map();
-    for (let i = 0; i < pixels; ++i) {
-      const rgb = (expected[3 * i] << 16) | (expected[3 * i + 1] << 8) | expected[3 * i + 2];
-      counts.set(rgb, (counts.get(rgb) ?? 0) + 1);
-    }
-    background = [...counts].sort((a, b) => b[1] - a[1])[0][0];
-  }
-  const screen = document.getElementById('screen');
-  const copy = document.createElement('canvas');
-  copy.width = screen.width;
-  copy.height = screen.height;
-  const reader = copy.getContext('2d', { willReadFrequently: true });
-  const deadline = performance.now() + timeoutMs;
-  let closest = null;
-  for (;;) {
-    reader.drawImage(screen, 0, 0);
-    const shown = reader.getImageData(0, 0, copy.width, copy.height).data;
-    let differing = 0;
-    let backgroundShown = -1;
-    for (let i = 0; i < pixels; ++i) {
-      const r = shown[4 * i], g = shown[4 * i + 1], b = shown[4 * i + 2];
-      const wanted = (expected[3 * i] << 16) | (expected[3 * i + 1] << 8) | expected[3 * i + 2];
-      const got = (r << 16) | (g << 8) | b;
-      if (wanted === background) {
-        if (backgroundShown < 0) backgroundShown = got;
-        if (got !== backgroundShown) ++differing;
-      } else if (got !== wanted) {
-        ++differing;
-      }
-    }
-    if (closest === null || differing < closest.differing) closest = { differing, shown: shown.slice() };
-    if (differing === 0 || performance.now() > deadline) break;
-    await new Promise((resolve) => setTimeout(resolve, 15));
-  }
-  let rgb = '';
-  if (closest.differing > 0) {
-    const bytes = new Uint8Array(pixels * 3);
-    for (let i = 0; i < pixels; ++i) bytes.set(closest.shown.subarray(4 * i, 4 * i + 3), 3 * i);
-    for (let i = 0; i < bytes.length; i += 0x8000) rgb += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    rgb = btoa(rgb);
-  }
-  return { differing: closest.differing, rgb };
-}`;
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls `probe` (an expression) until `accept` takes its value, or the time is up.
-async function waitFor(page, probe, accept, timeoutMs = kStepTimeoutMs) {
-  const deadline = Date.now() + timeoutMs;
-  let value;
-  for (;;) {
-    value = await page.evaluate(probe);
-    if (accept(value) || Date.now() > deadline) return value;
-    await sleep(20);
-  }
+  return lines;
 }
 
 // The printed bytes (a dump holds each as one character) as the paper shows them.
@@ -282,55 +123,80 @@ const asPaper = (bytes) => bytes.replace(/\r\n?/g, '\n');
 const audibleTones = (dumped) =>
   dumped.filter(([frequency]) => frequency > 0).map(([frequency, ticks]) => ({ frequency, seconds: ticks / kTicksPerSecond }));
 
-// ---- The test ------------------------------------------------------------------------
+// Installed once the page runs, after its own key handler: whether each key
+// reached the browser. While __egacolorsHoldBrowser is set it also keeps
+// what the page left to the browser from the browser (a reload would end
+// the test).
+const kKeyProbe = `window.__egacolorsKeys = [];
+  window.addEventListener('keydown', (event) => {
+    window.__egacolorsKeys.push({ key: event.key, prevented: event.defaultPrevented });
+    if (window.__egacolorsHoldBrowser) event.preventDefault();
+  });`;
+
+// Which keys the program takes in its menu (each answered there with a
+// beep) and which the browser keeps.
+const kKeyTable = [
+  // key, whether the program takes it
+  ['x', true],
+  ['Backspace', true],       // the browser's back, once
+  ['Shift+F1', true],
+  ['F4', true],
+  ['F8', true],
+  ['Shift+F11', true],
+  ['Ctrl+A', true],
+  ['Ctrl+C', true],          // with nothing selected
+  ['Ctrl+G', true],
+  ['Alt+X', true],
+  ['Tab', false],            // focus to the page's controls (and Shift+Tab back)
+  ['Shift+Tab', false],
+  ['Ctrl+F', false],         // find
+  ['Ctrl+P', false],         // print
+  ['Ctrl+S', false],         // save
+  ['Ctrl+R', false],         // reload
+  ['F5', false],             // reload
+  ['F12', false],            // the developer tools
+  ['Ctrl+Shift+I', false],
+  ['Ctrl+Shift+J', false],
+  ['Ctrl+Shift+C', false],
+  ['F6', false],             // the address bar
+  ['F7', false],             // caret browsing
+  ['F10', false],            // the menu
+  ['Alt+Left', false],       // back
+  ['Alt+Right', false],      // forward
+  ['Alt+D', false],          // the address bar
+  ['Alt+F', false],          // the menu
+  ['Alt+Home', false],       // the home page
+  ['Ctrl+D', false],         // bookmark
+  ['Ctrl+H', false],         // history
+  ['Ctrl+J', false],         // downloads
+  ['Ctrl+U', false],         // the source
+  ['Ctrl+0', false],         // zoom
+  ['Ctrl+=', false],
+  ['Ctrl+-', false],
+  ['F11', false],            // fullscreen
+  ['Ctrl+L', false],
+  ['Shift', false],          // a modifier alone
+];
 
 describe('the page in headless Chromium', () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'egacolors-page-test-'));
   let browser;
   let page;
+  let visitor;
   let failed = false;
   const navigations = [];
   const pageTones = { seen: 0 };
   const nativeTones = { seen: 0 };
 
   const native = (name, extension) => path.join(folder, `${name}.${extension}`);
-
-  async function press(events) {
-    for (const event of events) {
-      await page.send('Input.dispatchKeyEvent', { type: event.text ? 'keyDown' : 'rawKeyDown', ...event });
-      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event, text: undefined });
-    }
-  }
-
-  async function click(id) {
-    const { x, y } = await page.evaluate(`(() => {
-      const target = document.getElementById('${id}');
-      target.scrollIntoView({ block: 'center' });
-      const box = target.getBoundingClientRect();
-      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-    })()`);
-    for (const type of ['mousePressed', 'mouseReleased']) {
-      await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
-    }
-  }
+  const paperText = () => visitor.evaluate(`document.getElementById('paper').textContent`);
 
   async function switchPrinter(state) {
-    await page.evaluate(`(() => {
+    await visitor.evaluate(`(() => {
       const printer = document.getElementById('printer');
       printer.value = '${state}';
       printer.dispatchEvent(new Event('change'));
     })()`);
-  }
-
-  async function expectPicture(name, anyBackground = false) {
-    const { rgb } = readPng(readFileSync(native(name, 'png')));
-    const result = await page.evaluate(
-      `(${kWaitForPicture})('${rgb.toString('base64')}', ${anyBackground}, ${kStepTimeoutMs})`);
-    if (result.differing > 0) {
-      failed = true;
-      writeFileSync(native(`${name}-ACTUAL`, 'png'), writeRgbPng(kWidth, kHeight, Buffer.from(result.rgb, 'base64')));
-    }
-    assert.equal(result.differing, 0, `${name}: ${result.differing} pixels differ (see ${folder})`);
   }
 
   async function expectPaper(name) {
@@ -357,39 +223,49 @@ describe('the page in headless Chromium', () => {
     }
   }
 
+  // After the first print, the paper's first block is marked, so that the
+  // later prints can be seen to leave it as it was.
+  async function markFirstJob() {
+    await visitor.evaluate(`window.__egacolorsFirstJob = document.getElementById('paper').firstElementChild;
+                            window.__egacolorsFirstJobText = window.__egacolorsFirstJob.textContent;`);
+  }
+
   async function play(step) {
     const [command, name, option] = step.split(' ');
-    if (command === 'snap') return expectPicture(name, option === 'any-background');
-    if (command === 'paper') return expectPaper(name);
+    if (command === 'snap') return visitor.expectPicture(name, option === 'any-background');
+    if (command === 'paper') {
+      await expectPaper(name);
+      if (name === 'printed-once') await markFirstJob();
+      return;
+    }
     if (command === 'sound') return expectSound(name);
     if (command === 'printer') return switchPrinter(name);
-    return press(keyEventsOf(step));
+    return visitor.press(keyEventsOf(step));
   }
 
   before(async () => {
-    runNative(folder);
+    runNative(folder, nativeTourScript(folder), ['--snap-on-exit', native('closing', 'png')]);
     browser = await Browser.launch();
-    page = await browser.newPage();
-    page.on('Page.frameNavigated', ({ frame }) => { if (!frame.parentId) navigations.push(frame.url); });
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: kToneProbe });
-    await page.open(pageUrl);
-    await waitFor(page, `performance.getEntriesByName('egacolors-first-frame').length`, (n) => n > 0);
-    await page.evaluate(kKeyProbe);
+    page = await openPage(browser, pageUrl, null, async (opening) => {
+      opening.on('Page.frameNavigated', ({ frame }) => { if (!frame.parentId) navigations.push(frame.url); });
+    });
+    visitor = new Visitor(page, folder);
+    await visitor.waitForFirstPicture();
+    await visitor.evaluate(kKeyProbe);
   });
 
   after(async () => {
     await browser?.close();
-    if (failed) console.log(`# the pictures of the failed run are in ${folder}`);
+    if (failed || visitor?.failedPictures) console.log(`# the pictures of the failed run are in ${folder}`);
     else rmSync(folder, { recursive: true, force: true });
   });
 
-  it('shows its first picture without a click', async () => {
-    const marks = await page.evaluate(`performance.getEntriesByName('egacolors-first-frame').length`);
-    assert.equal(marks, 1);
-    assert.deepEqual(await page.evaluate(`(() => {
+  it('shows its first picture without a click, with the screen focused', async () => {
+    assert.deepEqual(await visitor.evaluate(`(() => {
       const screen = document.getElementById('screen');
       return [screen.width, screen.height];
     })()`), [kWidth, kHeight]);
+    assert.equal(await visitor.focused(), 'screen-box');
   });
 
   it('matches the native program on every screen, on paper and in sound', async () => {
@@ -397,6 +273,7 @@ describe('the page in headless Chromium', () => {
       try {
         await play(step);
       } catch (error) {
+        failed = true;
         error.message = `at "${step}": ${error.message}`;
         throw error;
       }
@@ -404,9 +281,28 @@ describe('the page in headless Chromium', () => {
   });
 
   it('keeps every key of the tour from the browser', async () => {
-    const keys = await page.evaluate('window.__egacolorsKeys');
+    const keys = await visitor.evaluate('window.__egacolorsKeys');
     assert.ok(keys.length > 50, `${keys.length} keys`);
     assert.deepEqual(keys.filter((key) => !key.prevented), []);
+  });
+
+  it('adds each print job to the paper, leaving what was printed before as it was', async () => {
+    const paper = await visitor.evaluate(`(() => {
+      const paper = document.getElementById('paper');
+      const first = window.__egacolorsFirstJob;
+      const newest = paper.lastElementChild;
+      return { blocks: paper.children.length, firstKept: paper.firstElementChild === first,
+               firstText: first.textContent === window.__egacolorsFirstJobText,
+               scrolledTo: paper.scrollTop, newestTop: newest.offsetTop - parseFloat(getComputedStyle(paper).paddingTop),
+               scrollable: paper.scrollHeight > paper.clientHeight };
+    })()`);
+    assert.equal(paper.blocks, 2, 'one block for each of the two jobs');
+    assert.ok(paper.firstKept && paper.firstText, 'the first job is the same block, with the same text');
+    assert.ok(paper.scrollable, 'the paper holds more than it shows');
+    assert.ok(Math.abs(paper.scrolledTo - paper.newestTop) <= 1,
+              `the paper shows the newest job's first line (scrolled to ${paper.scrolledTo}, not ${paper.newestTop})`);
+    assert.equal(await visitor.evaluate(`document.getElementById('print-notice').textContent`),
+                 '1 page, 35 lines printed — see the paper');
   });
 
   it('says that the program has ended, and starts it again', async () => {
@@ -414,49 +310,83 @@ describe('the page in headless Chromium', () => {
                                        document.getElementById('ended-message').textContent`, (text) => text !== '');
     assert.equal(ended, 'The program has ended.');
     // The last picture stays.
-    await expectPicture('closing');
-    const paper = await page.evaluate(`document.getElementById('paper').textContent`);
-    await click('start-again');
-    assert.equal(await page.evaluate(`document.getElementById('ended').hidden`), true);
-    await expectPicture('title', true);
-    await press(keyEventsOf('key Space'));
-    await expectPicture('menu');
-    assert.equal(await page.evaluate(`document.getElementById('paper').textContent`), paper, 'the paper is kept');
+    await visitor.expectPicture('closing');
+    const paper = await paperText();
+    await visitor.click('#start-again');
+    assert.equal(await visitor.evaluate(`document.getElementById('ended').hidden`), true);
+    assert.equal(await visitor.focused(), 'screen-box');
+    await visitor.expectPicture('title', true);
+    await visitor.keys('key Space');
+    await visitor.expectPicture('menu');
+    assert.equal(await paperText(), paper, 'the paper is kept');
   });
 
-  it('leaves the browser its own keys, and gives the program the rest', async () => {
+  it('gives the program its keys and leaves the browser its own, as one table says', async () => {
     // In the menu, which answers every key it does not take with a beep.
-    const table = [
-      // key, whether the program takes it
-      ['F5', true],          // the browser's reload
-      ['Backspace', true],   // the browser's back
-      ['Alt+Left', true],    // the browser's back
-      ['Ctrl+F', true],      // the browser's find
-      ['Shift+F1', true],
-      ['Tab', true],
-      ['x', true],
-      ['Ctrl+L', false],     // the address bar
-      ['F11', false],        // fullscreen
-      ['Shift', false],      // a modifier alone
-    ];
-    const before = await page.evaluate('window.__egacolorsKeys.length');
-    const beeps = await page.evaluate('window.__egacolorsTones.length');
-    for (const [name] of table) {
-      await press([name === 'Shift' ? { key: 'Shift', code: 'ShiftLeft', windowsVirtualKeyCode: 16, modifiers: 8 }
-                                    : keyEvent(name)]);
-    }
-    const seen = (await page.evaluate('window.__egacolorsKeys')).slice(before);
-    assert.deepEqual(seen.map((key) => key.prevented), table.map(([, takes]) => takes));
-    const taken = table.filter(([, takes]) => takes).length;
+    const before = await visitor.evaluate('window.__egacolorsKeys.length');
+    const beeps = await visitor.evaluate('window.__egacolorsTones.length');
+    await visitor.evaluate('window.__egacolorsHoldBrowser = true');
+    for (const [name] of kKeyTable) await visitor.press([keyEvent(name)]);
+    await visitor.evaluate('window.__egacolorsHoldBrowser = false');
+    const seen = (await visitor.evaluate('window.__egacolorsKeys')).slice(before);
+    assert.deepEqual(seen.map((key) => [key.key, key.prevented]), kKeyTable.map(([name, takes]) => [keyEvent(name).key, takes]));
+    const taken = kKeyTable.filter(([, takes]) => takes).length;
     await waitFor(page, 'window.__egacolorsTones.length', (count) => count >= beeps + taken);
     // A moment more, for a beep that should not come.
     await sleep(300);
-    const answered = (await page.evaluate('window.__egacolorsTones')).slice(beeps);
+    const answered = (await visitor.evaluate('window.__egacolorsTones')).slice(beeps);
     assert.deepEqual(answered.map((tone) => tone.frequency), Array(taken).fill(50));
-    await expectPicture('menu');
+    await visitor.expectPicture('menu');
   });
 
-  it('downloads the paper as egacolors-colors.txt', async () => {
+  it('lets Tab take the focus to the printer switch and Download, and gives a key back to the screen', async () => {
+    await visitor.click('#screen-box');
+    await visitor.keys('key Tab');
+    assert.equal(await visitor.focused(), 'printer');
+    const order = [];
+    for (let i = 0; i < 8 && order.at(-1) !== 'download'; ++i) {
+      await visitor.keys('key Tab');
+      order.push(await visitor.focused());
+    }
+    assert.equal(order.at(-1), 'download', `Tab went through ${order.join(', ')}`);
+    // Enter works the focused button itself.
+    await visitor.press([keyEvent('Shift+Tab')]);
+    for (let i = 0; i < 12 && (await visitor.focused()) !== 'screen-box'; ++i) await visitor.press([keyEvent('Shift+Tab')]);
+    assert.equal(await visitor.focused(), 'screen-box', 'Shift+Tab goes back to the screen');
+    assert.equal(await visitor.evaluate(`getComputedStyle(document.getElementById('screen')).outlineStyle`), 'solid',
+                 'the screen shows that it has the focus');
+    // A key of the program's on a focused control goes to the program.
+    await visitor.keys('key Tab');
+    assert.equal(await visitor.focused(), 'printer');
+    await visitor.keys('key F3');
+    await visitor.expectPicture('color-list');
+    assert.equal(await visitor.focused(), 'screen-box');
+    await visitor.keys('key Esc');
+    await visitor.expectPicture('menu');
+  });
+
+  it('copies selected paper text with Ctrl+C', async () => {
+    const selected = await visitor.evaluate(`(() => {
+      window.__egacolorsCopied = null;
+      document.addEventListener('copy', () => { window.__egacolorsCopied = String(document.getSelection()); });
+      const line = document.getElementById('paper').firstElementChild.firstChild;
+      const range = document.createRange();
+      range.setStart(line, 0);
+      range.setEnd(line, line.data.indexOf('\\n', 1));
+      document.getSelection().removeAllRanges();
+      document.getSelection().addRange(range);
+      return String(document.getSelection());
+    })()`);
+    assert.match(selected, /EGA Colors/);
+    const before = await visitor.evaluate('window.__egacolorsKeys.length');
+    await visitor.press([{ ...keyEvent('Ctrl+C'), commands: ['copy'] }]);
+    const copied = await waitFor(page, 'window.__egacolorsCopied', (text) => text !== null);
+    assert.equal(copied, selected);
+    assert.deepEqual((await visitor.evaluate('window.__egacolorsKeys')).slice(before), [{ key: 'c', prevented: false }]);
+    await visitor.evaluate('document.getSelection().removeAllRanges()');
+  });
+
+  it('downloads the paper as egacolors-colors.txt, and clears it', async () => {
     const downloads = path.join(folder, 'downloads');
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
     const done = new Promise((resolve) => {
@@ -465,11 +395,31 @@ describe('the page in headless Chromium', () => {
       });
       setTimeout(() => resolve('not finished in time'), kStepTimeoutMs);
     });
-    await click('download');
+    await visitor.click('#download');
     assert.equal(await done, 'completed');
     assert.deepEqual(readdirSync(downloads), ['egacolors-colors.txt']);
     const printed = JSON.parse(readFileSync(native('nothing-more-printed', 'json'), 'utf8')).printer;
     assert.equal(readFileSync(path.join(downloads, 'egacolors-colors.txt'), 'latin1'), printed);
+
+    await visitor.click('#clear');
+    assert.deepEqual(await visitor.evaluate(`['paper', 'print-notice'].map((id) => document.getElementById(id).textContent)
+                                               .concat(['download', 'print', 'clear'].map((id) => document.getElementById(id).disabled))`),
+                     ['', '', true, true, true]);
+    // Printing again starts a fresh paper, which is what Download saves.
+    await visitor.keys('key F3', 'key Space');
+    const once = asPaper(JSON.parse(readFileSync(native('printed-once', 'json'), 'utf8')).printer);
+    assert.equal(await waitFor(page, `document.getElementById('paper').textContent`, (text) => text === once), once);
+    assert.equal(await visitor.evaluate(`document.getElementById('paper').scrollTop`), 0, 'the paper opens at its first line');
+  });
+
+  it('shows a line end that two prints split between them as one', async () => {
+    // As the host hands the paper what the printer took when a job stops
+    // between a carriage return and its line feed.
+    await visitor.click('#clear');
+    await visitor.evaluate(`EgaPage.print('one\\r'); EgaPage.print('\\ntwo\\r\\n'); EgaPage.print('thr'); EgaPage.print('ee\\r\\n')`);
+    assert.equal(await paperText(), 'one\ntwo\nthree\n');
+    assert.deepEqual(await visitor.evaluate(`[...document.getElementById('paper').children].map((block) => block.textContent)`),
+                     ['one\n', 'two\n', 'three\n'], 'a line left open goes on in its block');
   });
 
   it('asks for nothing but its own file and logs no error', async () => {

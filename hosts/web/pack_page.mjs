@@ -1,0 +1,44 @@
+// Build-time tool: joins what emscripten made into the one offline page.
+//
+//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg OUT.html
+//
+// Emscripten writes a page that loads its script and its WebAssembly from
+// files beside it. Here the script goes into the page, the WebAssembly goes
+// in gzipped and then base64-encoded, as a data block that the page's
+// script unpacks (page.js, Module.instantiateWasm: about a third of the
+// size of emscripten's own single file, which holds the WebAssembly as
+// plain base64), and the program's icon becomes the page's favicon.
+import { readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const [partsHtml, partsJs, partsWasm, iconSvg, outHtml] = process.argv.slice(2);
+if (!outHtml) {
+  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg OUT.html');
+  process.exit(2);
+}
+
+function fail(message) {
+  console.error(`pack_page: ${message}`);
+  process.exit(1);
+}
+
+let page = readFileSync(partsHtml, 'utf8');
+const script = readFileSync(partsJs, 'utf8');
+const program = gzipSync(readFileSync(partsWasm), { level: 9 }).toString('base64');
+
+// Where emscripten put the tag that loads its script.
+const scriptTag = `<script async type="text/javascript" src="${path.basename(partsJs)}"></script>`;
+if (!page.includes(scriptTag)) fail(`${partsHtml} does not load ${path.basename(partsJs)} as expected`);
+if (/<\/script/i.test(script)) fail(`${partsJs} holds "</script", which would end the page's script early`);
+
+// The icon as a data: URL, with what a URL may not hold written as %XX.
+const icon = readFileSync(iconSvg, 'utf8').replace(/\s*\n\s*/g, ' ').trim();
+const iconUrl = 'data:image/svg+xml,' + icon.replace(/[%#<>"\s]/g, (c) => c === ' ' ? '%20' :
+  `%${c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0')}`);
+if (!page.includes('@FAVICON_URL@')) fail(`${partsHtml} has no @FAVICON_URL@ for the icon`);
+page = page.replace('@FAVICON_URL@', () => iconUrl);
+
+page = page.replace(scriptTag, () =>
+  `<script id="egacolors-program" type="application/gzip">${program}</script>\n<script>${script}</script>`);
+writeFileSync(outHtml, page);
