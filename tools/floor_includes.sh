@@ -25,6 +25,15 @@ shift 4
 object=
 source=
 include_dirs=
+# The include folders that a response file (@FILE, as the emscripten build
+# passes them) names, each as :DIR.
+response_file_dirs() {
+  xargs -n 1 printf '%s\n' < "$1" | awk '
+    skip { printf ":%s", $0; skip = 0; next }
+    /^-(I|isystem|iquote|idirafter)$/ { skip = 1; next }
+    /^-I./ { printf ":%s", substr($0, 3) }
+    /^-isystem./ { printf ":%s", substr($0, 9) }'
+}
 preprocess() {
   skip=
   for argument in "$@"; do
@@ -42,6 +51,7 @@ preprocess() {
       -o|-c|-MT|-MF|-MQ|-MJ|-I|-isystem|-iquote|-idirafter) skip=$argument; continue ;;
       -MD|-MMD) continue ;;
       -I?*) include_dirs="$include_dirs:${argument#-I}" ;;
+      @?*) [ -f "${argument#@}" ] && include_dirs="$include_dirs$(response_file_dirs "${argument#@}")" ;;
       -isystem?*) include_dirs="$include_dirs:${argument#-isystem}" ;;
     esac
     set -- "$@" "$argument"
