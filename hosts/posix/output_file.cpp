@@ -235,7 +235,7 @@ Expected<void> WriteAll(int fd, const Writing& writing) {
   std::string_view bytes = writing.bytes;
   while (!bytes.empty()) {
     if (blocking) {
-      if (Expected<void> failure = AwaitRoom(fd, writing)) return failure;
+      if (Expected<void> room = AwaitRoom(fd, writing); !room) return room;
     }
     const std::size_t part = std::min<std::size_t>(bytes.size(), blocking ? kBlockingPartBytes : SSIZE_MAX);
     const ssize_t written = write(fd, bytes.data(), part);
@@ -249,7 +249,7 @@ Expected<void> WriteAll(int fd, const Writing& writing) {
       continue;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (Expected<void> failure = AwaitRoom(fd, writing)) return failure;
+      if (Expected<void> room = AwaitRoom(fd, writing); !room) return room;
       continue;
     }
     const int error = errno;

@@ -22,7 +22,7 @@ std::string PrinterLinesRefused(const std::string& script_path, std::int64_t lin
 
 }  // namespace
 
-std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
+Expected<HostSettings> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
   HostSettings settings = PosixHostSettings();
   settings.exit_files = {.dump = line.dump_on_exit, .snap = line.snap_on_exit};
   std::int64_t first_printer_line = 0;
@@ -34,19 +34,21 @@ std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, Defa
       first_printer_line = script->first_printer_line();
       settings.script = std::move(script);
     } catch (const ScriptError& error) {
-      return std::string(error.what());
+      return Failure{error.what()};
     }
   }
-  const PrinterChoice choice = ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
-  if (!choice.error.empty()) return choice.error;
-  const bool simulated = !choice.destination && default_printer == DefaultPrinter::kSimulated;
+  const Expected<std::optional<PrinterDestination>> chosen =
+      ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
+  if (!chosen) return chosen.failure();
+  const std::optional<PrinterDestination>& destination = *chosen;
+  const bool simulated = !destination && default_printer == DefaultPrinter::kSimulated;
   if (first_printer_line != 0 && !simulated) {
-    return PrinterLinesRefused(line.script, first_printer_line, default_printer);
+    return Failure{PrinterLinesRefused(line.script, first_printer_line, default_printer)};
   }
   if (simulated) {
     settings.printer = std::make_unique<SimulatedPrinter>();
   } else {
-    settings.printer = MakePrinterPort(choice.destination, StandardErrorSink());
+    settings.printer = MakePrinterPort(destination, StandardErrorSink());
   }
   return settings;
 }

@@ -135,13 +135,12 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
   std::vector<std::string> argv = {"lp", "-s", "-t", "EGA Colors"};
   if (!queue_.empty())
     argv.insert(argv.end(), {"-d", queue_});
-  const SpawnResult spawned = SpawnWithInput(argv, InputReader::kKeep);
-  if (spawned.error != 0) {
-    problems_.Report(std::string("cannot run lp: ") +
-                     std::strerror(spawned.error));
+  const Expected<ChildWithInput> spawned = SpawnWithInput(argv, InputReader::kKeep);
+  if (!spawned) {
+    problems_.Report("cannot run lp: " + spawned.message());
     return Status::kNotReady;
   }
-  job_ = Job{spawned.child.pid, spawned.child.input, spawned.child.reader, 0};
+  job_ = Job{spawned->pid, spawned->input, spawned->reader, 0};
   if (WriteByte(job_->input, first_byte, options_.busy_timeout_seconds, [this] {
         PauseBriefly();
         LetHostHandleEvents();
