@@ -90,10 +90,13 @@ std::unique_ptr<ega::CommonHost> OpenTerminal(ega::HostSettings settings, bool m
   const bool remote = ssh != nullptr && *ssh != '\0';
   ega::TerminalSettings terminal{.speaker = nullptr, .bell = remote && !mute};
   if (!mute && !remote) terminal.speaker = std::make_unique<ega::StandaloneSpeaker>();
-  std::string error;
-  std::unique_ptr<ega::TerminalHost> host = ega::TerminalHost::Open(std::move(settings), std::move(terminal), error);
-  if (host == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
-  return host;
+  ega::Expected<std::unique_ptr<ega::TerminalHost>> host =
+      ega::TerminalHost::Open(std::move(settings), std::move(terminal));
+  if (!host) {
+    std::fprintf(stderr, "egacolors: %s\n", host.message().c_str());
+    return nullptr;
+  }
+  return std::move(*host);
 }
 
 // Without a window, a run started from a terminal goes on in it.
