@@ -27,15 +27,13 @@ Expected<HostSettings> PrepareRun(const CommandLine& line, DefaultPrinter defaul
   settings.exit_files = {.dump = line.dump_on_exit, .snap = line.snap_on_exit};
   std::int64_t first_printer_line = 0;
   if (!line.script.empty()) {
-    try {
-      // An end signal while a long script is read through ends the reading:
-      // the run then ends at its first waiting point, before the script plays.
-      std::unique_ptr<ScriptFile> script = ScriptFile::Open(line.script, [] { return PendingEndSignal() != 0; });
-      first_printer_line = script->first_printer_line();
-      settings.script = std::move(script);
-    } catch (const ScriptError& error) {
-      return Failure{error.what()};
-    }
+    // An end signal while a long script is read through ends the reading:
+    // the run then ends at its first waiting point, before the script plays.
+    Expected<std::unique_ptr<ScriptFile>> script =
+        ScriptFile::Open(line.script, [] { return PendingEndSignal() != 0; });
+    if (!script) return script.failure();
+    first_printer_line = (*script)->first_printer_line();
+    settings.script = std::move(*script);
   }
   const Expected<std::optional<PrinterDestination>> chosen =
       ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
