@@ -26,13 +26,13 @@ std::string CannotRead(const std::string& path, const std::string& reason) {
   return Shown(path) + ": cannot read the script: " + reason;
 }
 
-// Why a file of this kind is not read as a script, or nothing for a
-// regular file.
-std::optional<std::string> NotAScript(mode_t mode) {
-  if (S_ISREG(mode)) return std::nullopt;
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+// Only a regular file is read as a script; for a file of another kind this
+// fails, saying why.
+Expected<void> RegularFileOnly(mode_t mode) {
+  if (S_ISREG(mode)) return Done();
+  if (S_ISDIR(mode)) return Failure{std::strerror(EISDIR)};
   const char* kind = S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket" : "a device";
-  return std::string("it is ") + kind + ", not a regular file";
+  return Failure{std::string("it is ") + kind + ", not a regular file"};
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ Expected<std::unique_ptr<ScriptFile>> ScriptFile::Open(const std::string& path, 
   std::unique_ptr<ScriptFile> file(new ScriptFile(fd, path));
   struct stat status {};
   if (fstat(fd, &status) != 0) return Failure{CannotRead(path, std::strerror(errno))};
-  if (const std::optional<std::string> reason = NotAScript(status.st_mode)) {
-    return Failure{CannotRead(path, *reason)};
+  if (const Expected<void> regular = RegularFileOnly(status.st_mode); !regular) {
+    return Failure{CannotRead(path, regular.message())};
   }
   // The reading through is where a bad line is found, before the run.
   try {
