@@ -65,22 +65,22 @@ int ExportColors(const ega::CommandLine& line) {
 std::optional<ega::HostSettings> PrepareSettings(const ega::CommandLine& line) {
   const ega::DefaultPrinter default_printer =
       line.headless ? ega::DefaultPrinter::kSimulated : ega::DefaultPrinter::kNotConnected;
-  auto prepared = ega::PrepareRun(line, default_printer);
-  if (const auto* error = std::get_if<std::string>(&prepared)) {
-    std::fprintf(stderr, "egacolors: %s\n", error->c_str());
+  ega::Expected<ega::HostSettings> prepared = ega::PrepareRun(line, default_printer);
+  if (!prepared) {
+    std::fprintf(stderr, "egacolors: %s\n", prepared.message().c_str());
     return std::nullopt;
   }
-  return std::move(std::get<ega::HostSettings>(prepared));
+  return std::move(*prepared);
 }
 
 // Whether the speaker stays silent, or nothing with the reason shown.
 std::optional<bool> Mute(const ega::CommandLine& line) {
   const auto mute = ega::MuteRequested(line, std::getenv(ega::kMuteEnvironmentVariable));
-  if (const auto* error = std::get_if<ega::UsageError>(&mute)) {
-    std::fprintf(stderr, "egacolors: %s\n", error->message.c_str());
+  if (!mute) {
+    std::fprintf(stderr, "egacolors: %s\n", mute.message().c_str());
     return std::nullopt;
   }
-  return std::get<bool>(mute);
+  return *mute;
 }
 
 // The terminal host: the speaker as in a window, or over a remote login
@@ -90,10 +90,13 @@ std::unique_ptr<ega::CommonHost> OpenTerminal(ega::HostSettings settings, bool m
   const bool remote = ssh != nullptr && *ssh != '\0';
   ega::TerminalSettings terminal{.speaker = nullptr, .bell = remote && !mute};
   if (!mute && !remote) terminal.speaker = std::make_unique<ega::StandaloneSpeaker>();
-  std::string error;
-  std::unique_ptr<ega::TerminalHost> host = ega::TerminalHost::Open(std::move(settings), std::move(terminal), error);
-  if (host == nullptr) std::fprintf(stderr, "egacolors: %s\n", error.c_str());
-  return host;
+  ega::Expected<std::unique_ptr<ega::TerminalHost>> host =
+      ega::TerminalHost::Open(std::move(settings), std::move(terminal));
+  if (!host) {
+    std::fprintf(stderr, "egacolors: %s\n", host.message().c_str());
+    return nullptr;
+  }
+  return std::move(*host);
 }
 
 // Without a window, a run started from a terminal goes on in it.
@@ -140,11 +143,11 @@ int RunProgram(const ega::CommandLine& line) {
 
 int Main(int argc, char** argv) {
   const auto parsed = ega::ParseCommandLine(argc, argv);
-  if (const auto* error = std::get_if<ega::UsageError>(&parsed)) {
-    std::fprintf(stderr, "egacolors: %s\n", error->message.c_str());
+  if (!parsed) {
+    std::fprintf(stderr, "egacolors: %s\n", parsed.message().c_str());
     return kUsageStatus;
   }
-  const ega::CommandLine& line = std::get<ega::CommandLine>(parsed);
+  const ega::CommandLine& line = *parsed;
   if (line.help) return WriteToStandardOutput(ega::HelpText());
   if (line.version) return WriteToStandardOutput(ega::VersionText(EGACOLORS_VERSION));
   if (line.colors) return ExportColors(line);

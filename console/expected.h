@@ -13,9 +13,11 @@
 
 namespace ega {
 
-// Why a call could not do its work, as one line for the user.
+// Why a call could not do its work, as one line for the user; and, where a
+// caller decides by it, the errno of the system call that failed (0: none).
 struct Failure {
   std::string message;
+  int system_error = 0;
 };
 
 template <typename T>

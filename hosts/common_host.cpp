@@ -111,15 +111,13 @@ EventTarget CommonHost::TargetFor(const Console& console, KeyBuffer& keys) {
 
 void CommonHost::PlayScript(const Console& console, KeyBuffer& keys) {
   if (!script_) return;
-  bool more = false;
-  try {
-    more = script_->Poll(console, keys, *this);
-  } catch (const ScriptError& error) {
+  const Expected<bool> more = script_->Poll(console, keys, *this);
+  if (!more) {
     // The script changed since it was read through, or cannot be read now.
-    std::fprintf(stderr, "egacolors: %s\n", error.what());
+    std::fprintf(stderr, "egacolors: %s\n", more.message().c_str());
     throw ProgramExit{kBadScriptStatus};
   }
-  if (more) return;
+  if (*more) return;
   script_.reset();
   if (timing_ == Timing::kVirtual) {
     std::fprintf(stderr, "egacolors: the script ended while the program waits for a key\n");

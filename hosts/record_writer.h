@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "console/expected.h"
 #include "console/frame.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/tone_log.h"
@@ -24,10 +25,9 @@ class RecordWriter {
  public:
   virtual ~RecordWriter() = default;
 
-  // Each writes to what `path` names, and returns an error message, or an
-  // empty string on success.
-  virtual std::string WriteSnapshot(const Frame& frame, const std::string& path) = 0;
-  virtual std::string WriteDump(const Console& console, const HostRecord& record, const std::string& path) = 0;
+  // Each writes to what `path` names.
+  virtual Expected<void> WriteSnapshot(const Frame& frame, const std::string& path) = 0;
+  virtual Expected<void> WriteDump(const Console& console, const HostRecord& record, const std::string& path) = 0;
 };
 
 }  // namespace ega

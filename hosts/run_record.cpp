@@ -29,24 +29,25 @@ void RunRecord::WriteExitFiles(const Console &console) {
   }
 }
 
-std::string RunRecord::WriteSnapshot(const Console &console,
-                                     const std::string &path) {
+Expected<void> RunRecord::WriteSnapshot(const Console &console,
+                                        const std::string &path) {
   if (!writer_)
-    return "cannot write " + path + ": this host writes no files";
+    return Failure{"cannot write " + path + ": this host writes no files"};
   return writer_->WriteSnapshot(SnapshotFrame(console), path);
 }
 
-std::string RunRecord::WriteDump(const Console &console,
-                                 const std::string &path) {
+Expected<void> RunRecord::WriteDump(const Console &console,
+                                    const std::string &path) {
   if (!writer_)
-    return "cannot write " + path + ": this host writes no files";
+    return Failure{"cannot write " + path + ": this host writes no files"};
   return writer_->WriteDump(console, HostRecord{&tones_, printer_}, path);
 }
 
-bool RunRecord::Report(const std::string &error, std::uint32_t signals_before) {
-  if (error.empty())
+bool RunRecord::Report(const Expected<void> &written,
+                       std::uint32_t signals_before) {
+  if (written)
     return false;
-  std::fprintf(stderr, "egacolors: %s\n", error.c_str());
+  std::fprintf(stderr, "egacolors: %s\n", written.message().c_str());
   // A write that an end signal cut short is the signal's doing: the run
   // ends for the signal, with its status.
   if (EndSignals() != signals_before)

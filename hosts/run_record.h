@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console_state.h"
+#include "console/expected.h"
 #include "hosts/printer/simulated_printer.h"
 #include "hosts/record_writer.h"
 #include "hosts/tone_log.h"
@@ -54,12 +55,11 @@ public:
   int Finish(const ProgramResult &result) const;
 
 private:
-  // Each returns an error message, or an empty string on success.
-  std::string WriteSnapshot(const Console &console, const std::string &path);
-  std::string WriteDump(const Console &console, const std::string &path);
-  // Reports `error` (empty: none) and keeps it, unless an end signal came
-  // after the count `signals_before`; true when it was kept.
-  bool Report(const std::string &error, std::uint32_t signals_before);
+  Expected<void> WriteSnapshot(const Console &console, const std::string &path);
+  Expected<void> WriteDump(const Console &console, const std::string &path);
+  // Reports a write that failed and keeps its failure, unless an end signal
+  // came after the count `signals_before`; true when it was kept.
+  bool Report(const Expected<void> &written, std::uint32_t signals_before);
   std::uint32_t EndSignals() const {
     return end_signal_count_ != nullptr ? end_signal_count_() : 0;
   }

@@ -26,7 +26,7 @@ namespace ega {
 namespace {
 using testing::ReadFile;
 
-std::variant<CommandLine, UsageError> Parse(std::vector<const char*> args) {
+Expected<CommandLine> Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "egacolors");
   return ParseCommandLine(static_cast<int>(args.size()), args.data());
 }
@@ -53,8 +53,8 @@ TEST(ColorsOption, ReadsTheFormatAndTheSet) {
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);
-    const auto* line = std::get_if<CommandLine>(&parsed);
-    ASSERT_NE(line, nullptr) << c.args.size() << " words from " << c.args[0];
+    ASSERT_TRUE(parsed.ok()) << c.args.size() << " words from " << c.args[0];
+    const CommandLine* line = &*parsed;
     EXPECT_TRUE(line->colors) << c.args[0];
     EXPECT_EQ(line->colors_format, c.format) << c.args[0];
     EXPECT_EQ(line->default_palette, c.default_palette) << c.args[0];
@@ -64,15 +64,15 @@ TEST(ColorsOption, ReadsTheFormatAndTheSet) {
 // A following option is never taken for the format.
 TEST(ColorsOption, LeavesAFollowingOptionAlone) {
   const auto parsed = Parse({"--colors", "-h"});
-  const auto* line = std::get_if<CommandLine>(&parsed);
-  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(parsed.ok());
+  const CommandLine* line = &*parsed;
   EXPECT_TRUE(line->help);
   EXPECT_FALSE(line->colors_format.has_value());
 }
 
 TEST(ColorsOption, RefusesAnotherOptionThatStartsTheSame) {
-  EXPECT_TRUE(std::holds_alternative<UsageError>(Parse({"--colorsgpl"})));
-  EXPECT_TRUE(std::holds_alternative<UsageError>(Parse({"--colors", "default", "gpl"})));
+  EXPECT_FALSE(Parse({"--colorsgpl"}).ok());
+  EXPECT_FALSE(Parse({"--colors", "default", "gpl"}).ok());
 }
 
 // What one run of the built program left behind.

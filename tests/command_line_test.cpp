@@ -87,7 +87,7 @@ TEST(CommandLine, HelpFitsATerminalAndPointsToTheManual) {
       << "the help does not end with where to report problems: " << Lines(help).back();
 }
 
-std::variant<CommandLine, UsageError> Parse(std::vector<const char*> args) {
+Expected<CommandLine> Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "egacolors");
   return ParseCommandLine(static_cast<int>(args.size()), args.data());
 }
@@ -114,15 +114,15 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     const auto parsed = Parse(c.args);
     const std::string where = c.args.empty() ? "" : c.args.back();
     if (c.error.empty()) {
-      EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed)) << where << ": " << std::get<UsageError>(parsed).message;
+      EXPECT_TRUE(parsed.ok()) << where << ": " << parsed.message();
     } else {
-      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << where;
-      EXPECT_EQ(std::get<UsageError>(parsed).message, c.error);
+      ASSERT_FALSE(parsed.ok()) << where;
+      EXPECT_EQ(parsed.message(), c.error);
     }
   }
   const auto after_script = Parse({"--script", "--", "--headless"});
-  EXPECT_EQ(std::get<CommandLine>(after_script).script, "--");
-  EXPECT_TRUE(std::get<CommandLine>(after_script).headless);
+  EXPECT_EQ(after_script->script, "--");
+  EXPECT_TRUE(after_script->headless);
 }
 
 // --mute or --no-mute, the last given, else EGACOLORS_MUTE's word for yes
@@ -145,16 +145,16 @@ TEST(CommandLine, MuteComesFromTheOptionsOrTheEnvironment) {
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.options);
-    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
-    const auto muted = MuteRequested(std::get<CommandLine>(parsed), c.environment);
+    ASSERT_TRUE(parsed.ok());
+    const auto muted = MuteRequested(*parsed, c.environment);
     std::string where = "EGACOLORS_MUTE=" + std::string(c.environment ? c.environment : "(unset)");
     for (const char* option : c.options) where += std::string(" ") + option;
     if (c.muted) {
-      ASSERT_TRUE(std::holds_alternative<bool>(muted)) << where;
-      EXPECT_EQ(std::get<bool>(muted), *c.muted) << where;
+      ASSERT_TRUE(muted.ok()) << where;
+      EXPECT_EQ(*muted, *c.muted) << where;
     } else {
-      ASSERT_TRUE(std::holds_alternative<UsageError>(muted)) << where;
-      EXPECT_EQ(std::get<UsageError>(muted).message,
+      ASSERT_FALSE(muted.ok()) << where;
+      EXPECT_EQ(muted.message(),
                 "EGACOLORS_MUTE: \"" + std::string(c.environment) + "\" is not 1, yes, true or on, nor 0, no, false or off");
     }
   }
@@ -196,10 +196,10 @@ TEST(CommandLine, WindowOptionsAreRefusedWithoutAWindow) {
     for (const std::string& word : words) args.push_back(word.c_str());
     const auto parsed = Parse(args);
     if (c.error.empty()) {
-      EXPECT_TRUE(std::holds_alternative<CommandLine>(parsed)) << c.args;
+      EXPECT_TRUE(parsed.ok()) << c.args;
     } else {
-      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.args;
-      EXPECT_EQ(std::get<UsageError>(parsed).message, c.error);
+      ASSERT_FALSE(parsed.ok()) << c.args;
+      EXPECT_EQ(parsed.message(), c.error);
     }
   }
   const ProgramRun run = RunProgram("--colors --fullscreen");
@@ -244,13 +244,12 @@ TEST(CommandLine, SizeTakesWidthByHeightWithinTheWindowsLimits) {
     const std::vector<const char*> argv = {"egacolors", "--size", c.value};
     const auto parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (c.width == 0) {
-      const auto* error = std::get_if<UsageError>(&parsed);
-      ASSERT_NE(error, nullptr) << c.value;
-      EXPECT_TRUE(error->message.starts_with("--size: ")) << error->message;
+      ASSERT_FALSE(parsed.ok()) << c.value;
+      EXPECT_TRUE(parsed.message().starts_with("--size: ")) << parsed.message();
       continue;
     }
-    const auto* line = std::get_if<CommandLine>(&parsed);
-    ASSERT_NE(line, nullptr) << c.value;
+    ASSERT_TRUE(parsed.ok()) << c.value;
+    const CommandLine* line = &*parsed;
     EXPECT_EQ(line->window_width, c.width) << c.value;
     EXPECT_EQ(line->window_height, c.height) << c.value;
   }
@@ -293,8 +292,7 @@ TEST(CommandLine, HelpAndManualNameTheSameOptions) {
       argv.push_back("x");
     }
     const auto parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-    const auto* error = std::get_if<UsageError>(&parsed);
-    EXPECT_TRUE(error == nullptr || error->message.find("unknown option") == std::string::npos) << name;
+    EXPECT_TRUE(parsed.ok() || parsed.message().find("unknown option") == std::string::npos) << name;
   }
 }
 

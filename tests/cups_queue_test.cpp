@@ -33,11 +33,11 @@ constexpr const char* kQueue = "egacolors-test";
 
 // Runs a command to its end; true when it exited with status 0.
 bool RunToEnd(const std::vector<std::string>& argv) {
-  const SpawnResult spawned = SpawnWithInput(argv);
-  if (spawned.error != 0) return false;
-  close(spawned.child.input);
-  const std::optional<int> status = WaitForChild(spawned.child.pid, 20.0);
-  if (!status) StopChild(spawned.child.pid);
+  const Expected<ChildWithInput> spawned = SpawnWithInput(argv);
+  if (!spawned) return false;
+  close(spawned->input);
+  const std::optional<int> status = WaitForChild(spawned->pid, 20.0);
+  if (!status) StopChild(spawned->pid);
   return status && *status == 0;
 }
 
@@ -71,11 +71,11 @@ class PrivateCups : public ::testing::Test {
     WriteConfiguration();
     socket_ = root_ / "cups.sock";
     setenv("CUPS_SERVER", socket_.c_str(), 1);
-    const SpawnResult cupsd = SpawnWithInput({kCupsd, "-f", "-c", (root_ / "conf/cupsd.conf").string(), "-s",
+    const Expected<ChildWithInput> cupsd = SpawnWithInput({kCupsd, "-f", "-c", (root_ / "conf/cupsd.conf").string(), "-s",
                                               (root_ / "conf/cups-files.conf").string()});
-    ASSERT_EQ(cupsd.error, 0);
-    close(cupsd.child.input);
-    cupsd_ = cupsd.child.pid;
+    ASSERT_TRUE(cupsd.ok()) << cupsd.message();
+    close(cupsd->input);
+    cupsd_ = cupsd->pid;
     ASSERT_TRUE(AddQueue()) << ReadFile(root_ / "log/error_log");
   }
 

@@ -45,8 +45,8 @@ inline ::testing::AssertionResult MatchesGolden(const Console& console, std::str
   const std::string path = GoldenPath(name);
   const char* update = std::getenv("EGACOLORS_UPDATE_GOLDEN");
   if (update != nullptr && std::string_view(update) == "1") {
-    const std::string error = WritePngSnapshot(frame, path);
-    if (!error.empty()) return ::testing::AssertionFailure() << error;
+    const Expected<void> written = WritePngSnapshot(frame, path);
+    if (!written) return ::testing::AssertionFailure() << written.message();
     return ::testing::AssertionSuccess();
   }
 
@@ -70,11 +70,11 @@ inline ::testing::AssertionResult MatchesGolden(const Console& console, std::str
   }
   if (differing == 0) return ::testing::AssertionSuccess();
   const std::string actual = GoldenPath(name, "-ACTUAL");
-  const std::string not_written = WritePngSnapshot(frame, actual);
+  const Expected<void> kept = WritePngSnapshot(frame, actual);
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << differing << " pixels differ from " << path << " (" << first << "); ";
-  if (not_written.empty()) return failure << "the picture shown is in " << actual;
-  return failure << "the picture shown could not be kept (" << not_written << ")";
+  if (kept) return failure << "the picture shown is in " << actual;
+  return failure << "the picture shown could not be kept (" << kept.message() << ")";
 }
 
 }  // namespace ega::testing

@@ -31,6 +31,7 @@
 #include "hosts/posix/output_file.h"
 #include "hosts/posix/write_signals.h"
 
+#include "tests/failure_text.h"
 #include "tests/program_runs.h"
 #include "tests/temp_files.h"
 
@@ -38,6 +39,7 @@ namespace ega {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailureText;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -71,7 +73,7 @@ TEST(OutputFile, DeviceNodesAreWrittenInPlaceAndReportTheirErrors) {
   };
   for (const Case& c : cases) {
     errno = EISDIR;  // a reason left over from before must not show
-    EXPECT_EQ(WriteOutputFile(c.path, kBytes), c.error) << c.path;
+    EXPECT_EQ(FailureText(WriteOutputFile(c.path, kBytes)), c.error) << c.path;
   }
   EXPECT_TRUE(S_ISCHR(Lstat(dir / "full").st_mode));
   EXPECT_TRUE(S_ISCHR(Lstat(dir / "null").st_mode));
@@ -86,7 +88,7 @@ TEST(OutputFile, AFifoGivesItsReaderEveryByteAndStaysAFifo) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(WriteOutputFile(fifo, kBytes), "");
+  EXPECT_EQ(FailureText(WriteOutputFile(fifo, kBytes)), "");
   std::string got;
   char buffer[4096];
   for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
@@ -103,7 +105,7 @@ TEST(OutputFile, ATerminalIsWrittenInPlace) {
   ASSERT_EQ(unlockpt(master), 0);
   const std::string terminal = ptsname(master);
   const std::string text = "a dump on a terminal";
-  EXPECT_EQ(WriteOutputFile(terminal, text), "");
+  EXPECT_EQ(FailureText(WriteOutputFile(terminal, text)), "");
   std::string got;
   pollfd ready{master, POLLIN, 0};
   // The terminal hands the bytes on a moment later; the bound guards against a hang.
@@ -131,7 +133,7 @@ TEST(OutputFile, AFileIsReplacedWholeWithItsPermissionsAndNothingElseIsTouched) 
   // A reader holding the old file keeps seeing it whole: the new one replaces it.
   std::ifstream holder(target, std::ios::binary);
 
-  EXPECT_EQ(WriteOutputFile(target, kBytes), "");
+  EXPECT_EQ(FailureText(WriteOutputFile(target, kBytes)), "");
   EXPECT_EQ(ReadFile(target), kBytes);
   EXPECT_EQ(Lstat(target).st_mode & 07777, 0640u);
   EXPECT_NE(Lstat(target).st_ino, old_inode);
@@ -144,7 +146,7 @@ TEST(OutputFile, AFileIsReplacedWholeWithItsPermissionsAndNothingElseIsTouched) 
 TEST(OutputFile, ANewFileGetsTheUsualPermissions) {
   TempDir dir;
   const mode_t mask = umask(022);
-  EXPECT_EQ(WriteOutputFile(dir / "new.json", "{}\n"), "");
+  EXPECT_EQ(FailureText(WriteOutputFile(dir / "new.json", "{}\n")), "");
   umask(mask);
   EXPECT_EQ(ReadFile(dir / "new.json"), "{}\n");
   EXPECT_EQ(Lstat(dir / "new.json").st_mode & 07777, 0644u);
@@ -166,7 +168,7 @@ TEST(OutputFile, LinksStayAndTheFileTheyNameIsReplacedOrMade) {
   const Case cases[] = {{"to-to-old", "real/old.json"}, {"to-old", "real/old.json"}, {"to-new", "real/new.json"}};
   for (const Case& c : cases) {
     const std::string text = "written through " + c.link;
-    EXPECT_EQ(WriteOutputFile(dir / c.link, text), "") << c.link;
+    EXPECT_EQ(FailureText(WriteOutputFile(dir / c.link, text)), "") << c.link;
     EXPECT_TRUE(S_ISLNK(Lstat(dir / c.link).st_mode)) << c.link;
     EXPECT_EQ(ReadFile(dir / c.file), text) << c.link;
   }
@@ -180,7 +182,7 @@ TEST(OutputFile, AReadOnlyFileIsWrittenOnlyByWhoMayWriteIt) {
   const std::string target = dir / "read-only.json";
   WriteFile(target, "kept");
   ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-  const std::string result = WriteOutputFile(target, "new");
+  const std::string result = FailureText(WriteOutputFile(target, "new"));
   if (IsRoot()) {
     EXPECT_EQ(result, "");
     EXPECT_EQ(ReadFile(target), "new");
@@ -208,7 +210,7 @@ TEST(OutputFile, ErrorsNameTheReasonOfTheCallThatFailed) {
   };
   for (const Case& c : cases) {
     errno = ENOSPC;
-    EXPECT_EQ(WriteOutputFile(c.path, kBytes), "cannot write " + c.path + ": " + c.reason);
+    EXPECT_EQ(FailureText(WriteOutputFile(c.path, kBytes)), "cannot write " + c.path + ": " + c.reason);
   }
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"file", "loop"}));
   EXPECT_EQ(ReadFile(dir / "file"), "x");
@@ -227,7 +229,7 @@ TEST(OutputFile, AWriteOverTheFileSizeLimitFailsAndKeepsTheOldFile) {
     IgnoreFileSizeLimitSignal();
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string message = WriteOutputFile(target, std::string(5000, 'd'));
+    const std::string message = FailureText(WriteOutputFile(target, std::string(5000, 'd')));
     [[maybe_unused]] const ssize_t sent = write(report[1], message.data(), message.size());
     _exit(0);
   }
@@ -283,11 +285,11 @@ TEST(OutputFile, AFifoThatTakesNothingIsAnErrorAtOnceOrAfterItsWait) {
   TempDir dir;
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(InChild([&] { return WriteOutputFile(fifo, kBytes); }),
+  EXPECT_EQ(InChild([&] { return FailureText(WriteOutputFile(fifo, kBytes)); }),
             "cannot write " + fifo + ": no process has the FIFO open for reading");
   const int reader = HoldFifoUnread(fifo);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(InChild([&] { return WriteOutputFile(fifo, std::string(100000, 'x'), 0.2); }),
+  EXPECT_EQ(InChild([&] { return FailureText(WriteOutputFile(fifo, std::string(100000, 'x'), 0.2)); }),
             "cannot write " + fifo + ": nothing was taken for 0.2 seconds");
   close(reader);
   EXPECT_TRUE(S_ISFIFO(Lstat(fifo).st_mode));
@@ -310,7 +312,7 @@ TEST(OutputFile, AnEndSignalCutsAWaitingWriteShort) {
       kill(writer, SIGTERM);
       _exit(0);
     }
-    return WriteOutputFile(fifo, std::string(100000, 'x'), 15.0);
+    return FailureText(WriteOutputFile(fifo, std::string(100000, 'x'), 15.0));
   });
   close(reader);
   // The first signal is the one the run ends for.
@@ -351,7 +353,7 @@ TEST(OutputFile, AUnixSocketIsConnectedToAndWritten) {
   };
   for (const Case& c : cases) {
     const std::string path = dir / c.name;
-    EXPECT_EQ(WriteOutputFile(path, kBytes), c.error.empty() ? "" : "cannot write " + path + ": " + c.error);
+    EXPECT_EQ(FailureText(WriteOutputFile(path, kBytes)), c.error.empty() ? "" : "cannot write " + path + ": " + c.error);
     EXPECT_TRUE(S_ISSOCK(Lstat(path).st_mode)) << c.name;
   }
   server.join();
@@ -392,7 +394,7 @@ TEST(OutputFile, ALinkInAStickyFolderIsFollowedOnlyWhereTheKernelWouldFollowIt) 
     WriteFile(target, "kept");
     const std::string link = dir / c.folder / ("link-" + c.user);
     ASSERT_TRUE(link_as(c.user, target, link));
-    const std::string result = WriteOutputFile(link, "written");
+    const std::string result = FailureText(WriteOutputFile(link, "written"));
     EXPECT_EQ(result, c.followed ? "" : "cannot write " + link +
                                             ": it is a link in a sticky folder that anyone may write to, and belongs "
                                             "neither to you nor to the folder's owner");
@@ -414,7 +416,7 @@ TEST(OutputFile, TheNewContentIsReadableByItsOwnerAloneUntilItIsComplete) {
   ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
   const mode_t mask = umask(0);
   std::string result;
-  std::thread writer([&] { result = WriteOutputFile(target, std::string(32 << 20, 'j')); });
+  std::thread writer([&] { result = FailureText(WriteOutputFile(target, std::string(32 << 20, 'j'))); });
   alignas(inotify_event) char events[4096];
   const ssize_t got = read(watch, events, sizeof events);
   ASSERT_GT(got, 0);

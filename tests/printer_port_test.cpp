@@ -540,9 +540,9 @@ TEST(PrinterChoice, TheOptionWinsOverTheEnvironment) {
        "starting with -)"},
   };
   for (const Case& c : cases) {
-    const PrinterChoice choice = ChoosePrinter(c.option, c.environment);
-    EXPECT_EQ(choice.destination, c.destination) << c.option;
-    EXPECT_EQ(choice.error, c.error) << c.option;
+    const Expected<std::optional<PrinterDestination>> choice = ChoosePrinter(c.option, c.environment);
+    EXPECT_EQ(choice.ok() ? *choice : std::nullopt, c.destination) << c.option;
+    EXPECT_EQ(choice.ok() ? "" : choice.message(), c.error) << c.option;
   }
 }
 
@@ -562,11 +562,11 @@ TEST(PrinterChoice, CommandLineChecksTheDestination) {
   for (const Case& c : cases) {
     const auto parsed = ParseCommandLine(static_cast<int>(c.args.size()), c.args.data());
     if (c.error.empty()) {
-      ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed)) << c.args.back();
-      EXPECT_FALSE(std::get<CommandLine>(parsed).printer.empty());
+      ASSERT_TRUE(parsed.ok()) << c.args.back();
+      EXPECT_FALSE(parsed->printer.empty());
     } else {
-      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.args.back();
-      EXPECT_TRUE(std::get<UsageError>(parsed).message.starts_with(c.error)) << std::get<UsageError>(parsed).message;
+      ASSERT_FALSE(parsed.ok()) << c.args.back();
+      EXPECT_TRUE(parsed.message().starts_with(c.error)) << parsed.message();
     }
   }
 }

@@ -53,7 +53,10 @@ TEST(ScriptLimits, RepeatedKeysAreCountedNotCopied) {
   NoActions actions;
   std::string played;
   KeyBuffer keys;
-  while (player.Poll(fixture.console(), keys, actions)) played += keys.Pop().bytes();
+  for (Expected<bool> more = player.Poll(fixture.console(), keys, actions); more.ok() && *more;
+       more = player.Poll(fixture.console(), keys, actions)) {
+    played += keys.Pop().bytes();
+  }
   EXPECT_EQ(played, "abzzzy");
 }
 

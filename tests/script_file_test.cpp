@@ -82,8 +82,9 @@ TEST(ScriptFile, PlaysWhatTheSameTextReadWholeGives) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir / "s", c.text);
-    const std::unique_ptr<ScriptFile> file = ScriptFile::Open((dir / "s").string());
-    const std::vector<Played> played = Play(*file);
+    const Expected<std::unique_ptr<ScriptFile>> file = ScriptFile::Open((dir / "s").string());
+    ASSERT_TRUE(file.ok()) << file.message();
+    const std::vector<Played> played = Play(**file);
     const std::vector<Played> whole = PlayText(c.text);
     ASSERT_EQ(played.size(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(played[i] == whole[i]) << "command " << i;
@@ -112,21 +113,18 @@ TEST(ScriptFile, FindsABadLineBeforeTheRunAndNamesItsLine) {
     TempDir dir;
     const std::string path = (dir / "s").string();
     WriteFile(path, c.text);
-    try {
-      ScriptFile::Open(path);
-      ADD_FAILURE() << "read";
-    } catch (const ScriptError& error) {
-      EXPECT_EQ(std::string(error.what()).substr(0, path.size() + 1 + c.message.size()), path + ":" + c.message);
-    }
+    const Expected<std::unique_ptr<ScriptFile>> file = ScriptFile::Open(path);
+    ASSERT_FALSE(file.ok()) << "read";
+    EXPECT_EQ(file.message().substr(0, path.size() + 1 + c.message.size()), path + ":" + c.message);
   }
 }
 
 TEST(ScriptFile, FindsTheFirstPrinterLine) {
   TempDir dir;
   WriteFile(dir / "s", "key a\n\nprinter fault\nprinter ready\n");
-  EXPECT_EQ(ScriptFile::Open((dir / "s").string())->first_printer_line(), 3);
+  EXPECT_EQ(ScriptFile::Open((dir / "s").string()).value()->first_printer_line(), 3);
   WriteFile(dir / "t", "key a\n");
-  EXPECT_EQ(ScriptFile::Open((dir / "t").string())->first_printer_line(), 0);
+  EXPECT_EQ(ScriptFile::Open((dir / "t").string()).value()->first_printer_line(), 0);
 }
 
 TEST(ScriptFile, SaysWhyAFileCannotBeRead) {
@@ -147,12 +145,9 @@ TEST(ScriptFile, SaysWhyAFileCannotBeRead) {
   };
   for (const Case& c : cases) {
     if (c.reason.empty()) continue;
-    try {
-      ScriptFile::Open(c.path);
-      ADD_FAILURE() << c.path << ": read";
-    } catch (const ScriptError& error) {
-      EXPECT_EQ(std::string(error.what()), c.path + ": cannot read the script: " + c.reason);
-    }
+    const Expected<std::unique_ptr<ScriptFile>> file = ScriptFile::Open(c.path);
+    ASSERT_FALSE(file.ok()) << c.path << ": read";
+    EXPECT_EQ(file.message(), c.path + ": cannot read the script: " + c.reason);
   }
 }
 
@@ -163,9 +158,11 @@ TEST(ScriptFile, AStopAskedForEndsTheReadingThrough) {
   WriteFile(dir / "s", text + "jump\n");
   int asked = 0;
   // The bad line at the end is never reached.
-  const std::unique_ptr<ScriptFile> file = ScriptFile::Open((dir / "s").string(), [&] { return ++asked == 2; });
+  const Expected<std::unique_ptr<ScriptFile>> file =
+      ScriptFile::Open((dir / "s").string(), [&] { return ++asked == 2; });
+  ASSERT_TRUE(file.ok()) << file.message();
   EXPECT_EQ(asked, 2);
-  ASSERT_TRUE(file->Next().has_value());
+  ASSERT_TRUE((*file)->Next().has_value());
 }
 
 }  // namespace

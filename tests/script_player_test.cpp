@@ -24,8 +24,9 @@ TEST(ScriptPlayer, OneKeyPerPollWaitsAndHostCommandsWhereTheyStand) {
   std::vector<std::string> polls;
   for (actions.poll = 1; actions.poll <= 6; ++actions.poll) {
     KeyBuffer keys;
-    const bool more = player.Poll(fixture.console(), keys, actions);
-    polls.push_back(!more ? "end" : keys.empty() ? "-" : keys.Pop().bytes());
+    const Expected<bool> more = player.Poll(fixture.console(), keys, actions);
+    ASSERT_TRUE(more.ok()) << more.message();
+    polls.push_back(!*more ? "end" : keys.empty() ? "-" : keys.Pop().bytes());
   }
   EXPECT_EQ(polls, (std::vector<std::string>{std::string("\0;", 2), "-", "-", "a", "b", "end"}));
   EXPECT_EQ(actions.commands, (std::vector<std::string>{"4: a.png", "6: b.json"}));

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "hosts/posix/end_signals.h"
@@ -17,20 +18,26 @@ void PauseBriefly() {
   nanosleep(&pause, nullptr);
 }
 
-int WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds, const std::function<void()>& pause) {
+namespace {
+
+Failure ByteFailure(int error) { return Failure{std::strerror(error), error}; }
+
+}  // namespace
+
+Expected<void> WriteByte(int fd, std::uint8_t byte, double busy_timeout_seconds, const std::function<void()>& pause) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = SteadyDeadline(busy_timeout_seconds);
   SigpipeBlock block;
   for (;;) {
     const ssize_t written = write(fd, &byte, 1);
-    if (written == 1) return 0;
+    if (written == 1) return Done();
     const int error = written < 0 ? errno : EAGAIN;
     // Not tried again once an end signal has come: the run is ending.
-    if (error == EINTR && PendingEndSignal() != 0) return EINTR;
+    if (error == EINTR && PendingEndSignal() != 0) return ByteFailure(EINTR);
     if (error == EINTR) continue;
     if (error == EPIPE) block.DiscardRaised();
-    if (error != EAGAIN && error != EWOULDBLOCK) return error;
-    if (Clock::now() >= deadline) return EAGAIN;
+    if (error != EAGAIN && error != EWOULDBLOCK) return ByteFailure(error);
+    if (Clock::now() >= deadline) return ByteFailure(EAGAIN);
     pause();
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 
@@ -61,9 +62,9 @@ void SignalWithGroup(pid_t pid, int signal) {
 
 }  // namespace
 
-SpawnResult SpawnWithInput(const std::vector<std::string>& argv, InputReader reader) {
+Expected<ChildWithInput> SpawnWithInput(const std::vector<std::string>& argv, InputReader reader) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return {errno, {}};
+  if (pipe2(ends, O_CLOEXEC) != 0) return Failure{std::strerror(errno)};
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -82,9 +83,9 @@ SpawnResult SpawnWithInput(const std::vector<std::string>& argv, InputReader rea
     close(ends[1]);
     if (ends[0] >= 0) close(ends[0]);
     if (pid > 0) StopChild(pid);
-    return {error, {}};
+    return Failure{std::strerror(error)};
   }
-  return {0, {pid, ends[1], ends[0]}};
+  return ChildWithInput{pid, ends[1], ends[0]};
 }
 
 std::optional<int> WaitForChild(pid_t pid, double timeout_seconds) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/expected.h"
+
 namespace ega {
 
 struct ChildWithInput {
@@ -26,13 +28,9 @@ enum class InputReader { kClose, kKeep };
 // standard input from a new pipe, its standard output discarded and
 // standard error shared. Its own group keeps the terminal's Ctrl+C from it
 // (the program ends it) and lets StopChild end whatever it started too.
-// Returns the errno of the failure (ENOENT when there is no such program) or
-// the child.
-struct SpawnResult {
-  int error = 0;
-  ChildWithInput child;
-};
-SpawnResult SpawnWithInput(const std::vector<std::string>& argv, InputReader reader = InputReader::kClose);
+// A failure says the errno's text (that of ENOENT when there is no such
+// program).
+Expected<ChildWithInput> SpawnWithInput(const std::vector<std::string>& argv, InputReader reader = InputReader::kClose);
 
 // Waits up to `timeout_seconds` (0: only looks) for `pid` to end. Returns
 // its wait status, or nothing while it still runs. A child that cannot be

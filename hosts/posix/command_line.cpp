@@ -67,35 +67,37 @@ bool ParseColorsOption(int argc, const char* const* argv, int& i, CommandLine& l
   return true;
 }
 
-// A whole number of 1 to 5 digits.
-bool ParseSide(std::string_view text, int& side) {
-  if (text.empty() || text.size() > 5) return false;
-  side = 0;
+// A whole number of 1 to 5 digits; nothing for any other text.
+std::optional<int> ParseSide(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int side = 0;
   for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
     side = side * 10 + (c - '0');
   }
-  return true;
+  return side;
 }
 
 // --size WIDTHxHEIGHT, such as 1280x960.
-std::optional<std::string> ParseWindowSize(CommandLine& line) {
+Expected<void> ParseWindowSize(CommandLine& line) {
   const std::string_view text = line.size;
   const std::size_t x = text.find_first_of("xX");
-  int width = 0;
-  int height = 0;
-  if (x == std::string_view::npos || !ParseSide(text.substr(0, x), width) || !ParseSide(text.substr(x + 1), height)) {
-    return "--size: " + Quoted(line.size) + " is not WIDTHxHEIGHT, such as 1280x960";
+  const std::optional<int> width_side = x == std::string_view::npos ? std::nullopt : ParseSide(text.substr(0, x));
+  const std::optional<int> height_side = x == std::string_view::npos ? std::nullopt : ParseSide(text.substr(x + 1));
+  if (!width_side || !height_side) {
+    return Failure{"--size: " + Quoted(line.size) + " is not WIDTHxHEIGHT, such as 1280x960"};
   }
+  const int width = *width_side;
+  const int height = *height_side;
   if (width < kSmallestWindowWidth || height < kSmallestWindowHeight || width > kLargestWindowWidth ||
       height > kLargestWindowHeight) {
-    return "--size: " + std::to_string(width) + "x" + std::to_string(height) + " is outside " +
-           std::to_string(kSmallestWindowWidth) + "x" + std::to_string(kSmallestWindowHeight) + " to " +
-           std::to_string(kLargestWindowWidth) + "x" + std::to_string(kLargestWindowHeight);
+    return Failure{"--size: " + std::to_string(width) + "x" + std::to_string(height) + " is outside " +
+                   std::to_string(kSmallestWindowWidth) + "x" + std::to_string(kSmallestWindowHeight) + " to " +
+                   std::to_string(kLargestWindowWidth) + "x" + std::to_string(kLargestWindowHeight)};
   }
   line.window_width = width;
   line.window_height = height;
-  return std::nullopt;
+  return Done();
 }
 
 // --mute and --no-mute: the last one given counts.
@@ -116,16 +118,16 @@ std::optional<std::string_view> WindowOption(const CommandLine& line) {
 
 // A window option beside --colors or --headless, which open no window,
 // would silently do nothing: it is refused instead.
-std::optional<UsageError> WindowOptionError(const CommandLine& line) {
+Expected<void> RefuseWindowOptions(const CommandLine& line) {
   const std::optional<std::string_view> option = WindowOption(line);
-  if (!option || !(line.colors || line.headless)) return std::nullopt;
-  return UsageError{std::string(*option) + " is for the window, which " + (line.colors ? "--colors" : "--headless") +
-                    " does not open"};
+  if (!option || !(line.colors || line.headless)) return Done();
+  return Failure{std::string(*option) + " is for the window, which " + (line.colors ? "--colors" : "--headless") +
+                 " does not open"};
 }
 
 }  // namespace
 
-std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv) {
+Expected<CommandLine> ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -136,7 +138,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
       continue;
     }
     if (options_ended || !arg.starts_with('-') || arg == "-") {
-      return UsageError{"unexpected argument " + Quoted(arg) + " (try --help)"};
+      return Failure{"unexpected argument " + Quoted(arg) + " (try --help)"};
     }
     if (ParseColorsOption(argc, argv, i, line) || ParseMuteOption(arg, line)) continue;
     bool known = false;
@@ -148,31 +150,31 @@ std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* con
     }
     for (const ValueOption& option : kValueOptions) {
       if (arg == option.name) {
-        if (i + 1 >= argc || *argv[i + 1] == '\0') return UsageError{std::string(option.name) + " needs a value"};
+        if (i + 1 >= argc || *argv[i + 1] == '\0') return Failure{std::string(option.name) + " needs a value"};
         line.*option.field = argv[++i];
         known = true;
       } else if (arg.size() > option.name.size() && arg.substr(0, option.name.size()) == option.name &&
                  arg[option.name.size()] == '=') {
-        if (arg.size() == option.name.size() + 1) return UsageError{std::string(option.name) + " needs a value"};
+        if (arg.size() == option.name.size() + 1) return Failure{std::string(option.name) + " needs a value"};
         line.*option.field = std::string(arg.substr(option.name.size() + 1));
         known = true;
       }
     }
-    if (!known) return UsageError{"unknown option " + Quoted(arg) + " (try --help)"};
+    if (!known) return Failure{"unknown option " + Quoted(arg) + " (try --help)"};
   }
   if (line.default_palette) line.colors = true;
   if (line.help || line.version) return line;
-  if (const std::optional<UsageError> error = WindowOptionError(line)) return *error;
+  if (Expected<void> refused = RefuseWindowOptions(line); !refused) return refused.failure();
   if (line.colors) return line;
   if (!line.printer.empty()) {
-    const auto destination = ParsePrinterDestination(line.printer);
-    if (const auto* error = std::get_if<std::string>(&destination)) return UsageError{"--printer: " + *error};
+    const Expected<PrinterDestination> destination = ParsePrinterDestination(line.printer);
+    if (!destination) return Failure{"--printer: " + destination.message()};
   }
   if (!line.size.empty()) {
-    if (const std::optional<std::string> error = ParseWindowSize(line)) return UsageError{*error};
+    if (Expected<void> size = ParseWindowSize(line); !size) return size.failure();
   }
-  if (line.headless && line.script.empty()) return UsageError{"--headless needs --script FILE"};
-  if (line.headless && line.terminal) return UsageError{"--headless and --terminal exclude each other"};
+  if (line.headless && line.script.empty()) return Failure{"--headless needs --script FILE"};
+  if (line.headless && line.terminal) return Failure{"--headless and --terminal exclude each other"};
   return line;
 }
 
@@ -235,7 +237,7 @@ std::string HelpText() {
          std::string(kProblemsUrl) + ">.\n";
 }
 
-std::variant<bool, UsageError> MuteRequested(const CommandLine& line, const char* mute_environment) {
+Expected<bool> MuteRequested(const CommandLine& line, const char* mute_environment) {
   if (line.mute) return *line.mute;
   struct Word {
     std::string_view text;
@@ -250,8 +252,8 @@ std::variant<bool, UsageError> MuteRequested(const CommandLine& line, const char
   for (const Word& word : kWords) {
     if (value == word.text) return word.muted;
   }
-  return UsageError{std::string(kMuteEnvironmentVariable) + ": \"" + mute_environment +
-                    "\" is not 1, yes, true or on, nor 0, no, false or off"};
+  return Failure{std::string(kMuteEnvironmentVariable) + ": \"" + mute_environment +
+                 "\" is not 1, yes, true or on, nor 0, no, false or off"};
 }
 
 std::string VersionText(std::string_view version) {

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "console/expected.h"
 
 namespace ega {
 
@@ -28,12 +29,8 @@ struct CommandLine {
   bool version = false;
 };
 
-// A command line that cannot be used: the message says why.
-struct UsageError {
-  std::string message;
-};
-
-std::variant<CommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv);
+// The command line; one that cannot be used fails, saying why.
+Expected<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 
 // The environment variable that silences the window's speaker as --mute does.
 inline constexpr const char* kMuteEnvironmentVariable = "EGACOLORS_MUTE";
@@ -41,8 +38,9 @@ inline constexpr const char* kMuteEnvironmentVariable = "EGACOLORS_MUTE";
 // Whether the window's speaker stays silent: as --mute or --no-mute says,
 // else as EGACOLORS_MUTE (its value, null when unset) says: 1, yes, true or
 // on mute, 0, no, false, off or nothing do not; any other value is refused.
-// Only the sound goes: tones take their time all the same.
-std::variant<bool, UsageError> MuteRequested(const CommandLine& line, const char* mute_environment);
+// Only the sound goes: tones take their time all the same. A value refused
+// is a usage error.
+Expected<bool> MuteRequested(const CommandLine& line, const char* mute_environment);
 // The smallest and largest window --size accepts: the largest is 8192x6144,
 // 4:3 at eight times the default, which no screen comes near (a frame of
 // it is 192 MiB), where a window the size of a poster would take gigabytes.

@@ -86,31 +86,35 @@ PrinterPort::Status DevicePort::StatusForErrno(int error) {
   return Status::kOtherFailure;
 }
 
-bool DevicePort::Open() {
+Expected<void> DevicePort::Open() {
   fd_ = open(path_.c_str(), kOpenFlags);
   // O_EXCL also refuses to follow a dangling link, which could point into /dev.
   if (fd_ < 0 && errno == ENOENT && MayCreate(path_))
     fd_ = open(path_.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666);
   if (fd_ >= 0)
-    return true;
-  problems_.Report(errno == ENXIO ? NoDevice(path_) : Describe(path_, errno));
-  return false;
+    return Done();
+  return Failure{errno == ENXIO ? NoDevice(path_) : Describe(path_, errno)};
 }
 
 PrinterPort::Status DevicePort::Write(std::uint8_t byte) {
-  if (fd_ < 0 && !Open())
-    return Status::kNotReady;
-  const int error = WriteByte(fd_, byte, options_.busy_timeout_seconds, [this] {
+  if (fd_ < 0) {
+    if (const Expected<void> opened = Open(); !opened) {
+      problems_.Report(opened.message());
+      return Status::kNotReady;
+    }
+  }
+  const Expected<void> written = WriteByte(fd_, byte, options_.busy_timeout_seconds, [this] {
     PauseBriefly();
     LetHostHandleEvents();
   });
-  if (error == 0) {
+  if (written) {
     idle_.Output();
     problems_.Clear();
     return Status::kReady;
   }
   // Opened again at the next byte: a device that failed may come back.
   Close();
+  const int error = written.failure().system_error;
   problems_.Report(Describe(path_, error));
   return StatusForErrno(error);
 }

@@ -49,7 +49,8 @@ class DevicePort : public WaitingPort {
   static Status StatusForErrno(int error);
 
  private:
-  bool Open();
+  // Opens the path; it fails with the problem to report.
+  Expected<void> Open();
 
   std::string path_;
   DevicePortOptions options_;

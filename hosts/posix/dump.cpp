@@ -86,7 +86,7 @@ json DumpConsole(const Console& console, const HostRecord& record) {
   return dump;
 }
 
-std::string WriteDump(const Console& console, const HostRecord& record, const std::string& path) {
+Expected<void> WriteDump(const Console& console, const HostRecord& record, const std::string& path) {
   return WriteOutputFile(path, DumpConsole(console, record).dump(1) + '\n');
 }
 

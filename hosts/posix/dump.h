@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console/expected.h"
 #include "console/types.h"
 #include "hosts/record_writer.h"
 
@@ -14,7 +15,7 @@ namespace ega {
 nlohmann::json DumpConsole(const Console& console, const HostRecord& record);
 
 // Writes the dump to `path` as output files are written (see
-// output_file.h). Returns an error message, or an empty string on success.
-std::string WriteDump(const Console& console, const HostRecord& record, const std::string& path);
+// output_file.h).
+Expected<void> WriteDump(const Console& console, const HostRecord& record, const std::string& path);
 
 }  // namespace ega

@@ -19,6 +19,7 @@
 #include <utility>
 #include <variant>
 
+#include "console/expected.h"
 #include "hosts/posix/end_signals.h"
 #include "hosts/posix/write_signals.h"
 #include "hosts/script/quoted.h"
@@ -43,20 +44,13 @@ constexpr const char* kStickyLinkRefused =
     "owner";
 constexpr const char* kNoReader = "no process has the FIFO open for reading";
 
-// Why a write failed: an errno, and a reason of the program's own that is
-// said instead of the errno's text when there is one.
-struct Failure {
-  int error = 0;
-  std::string reason;
-};
-using Outcome = std::optional<Failure>;  // nothing: done
+Failure Interrupted() { return {std::string("interrupted by ") + EndSignalName(PendingEndSignal())}; }
 
-Failure Interrupted() { return {EINTR, std::string("interrupted by ") + EndSignalName(PendingEndSignal())}; }
-
-std::string Text(const Failure& failure) {
-  if (!failure.reason.empty()) return failure.reason;
-  if (failure.error == EINTR) return Interrupted().reason;
-  return std::strerror(failure.error);
+// A call that failed with `error`, said as its errno's text; a call cut
+// short by a signal was cut short by an end signal.
+Failure SystemFailure(int error) {
+  if (error == EINTR) return Interrupted();
+  return {std::strerror(error)};
 }
 
 // A descriptor of this file's own, closed when it goes.
@@ -74,10 +68,11 @@ class Fd {
   }
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
-  // Closes it, with the errno of a close that failed; 0 otherwise.
-  int Close() {
+  // Closes it; a close cut short by a signal has closed it all the same.
+  Expected<void> Close() {
     const int result = close(std::exchange(fd_, -1));
-    return result == 0 || errno == EINTR ? 0 : errno;
+    if (result == 0 || errno == EINTR) return Done();
+    return SystemFailure(errno);
   }
 
  private:
@@ -156,11 +151,11 @@ bool MayFollow(const struct stat& link, int folder) {
   return !open_to_all || link.st_uid == geteuid() || link.st_uid == status.st_uid;
 }
 
-std::variant<std::string, Failure> ReadLinkAt(int folder, const std::string& name) {
+Expected<std::string> ReadLinkAt(int folder, const std::string& name) {
   char buffer[PATH_MAX];
   const ssize_t length = readlinkat(folder, name.c_str(), buffer, sizeof buffer);
-  if (length < 0) return Failure{errno, {}};
-  if (static_cast<std::size_t>(length) == sizeof buffer) return Failure{ENAMETOOLONG, {}};
+  if (length < 0) return SystemFailure(errno);
+  if (static_cast<std::size_t>(length) == sizeof buffer) return SystemFailure(ENAMETOOLONG);
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
@@ -169,7 +164,7 @@ std::variant<std::string, Failure> ReadLinkAt(int folder, const std::string& nam
 Target ThroughLinkToNoPath(Fd link_folder, const std::string& link, Fd folder, const std::string& missing) {
   struct stat status {};
   if (fstatat(link_folder.get(), link.c_str(), &status, 0) != 0) return Replaceable{std::move(folder), missing, {}};
-  if (S_ISDIR(status.st_mode)) return Failure{EISDIR, {}};
+  if (S_ISDIR(status.st_mode)) return SystemFailure(EISDIR);
   return InPlace{std::move(link_folder), link, status.st_mode & S_IFMT, true};
 }
 
@@ -179,43 +174,43 @@ Target Resolve(const std::string& path) {
   if (std::optional<int> fd = DescriptorNamed(path)) return Descriptor{*fd};
   auto [folder_path, name] = Split(path);
   Fd folder = OpenFolder(AT_FDCWD, folder_path);
-  if (!folder) return Failure{errno, {}};
+  if (!folder) return SystemFailure(errno);
   Fd link_folder;
   std::string link;
   for (int links = 0; links <= kMaxLinks; ++links) {
-    if (name == "." || name == "..") return Failure{EISDIR, {}};
+    if (name == "." || name == "..") return SystemFailure(EISDIR);
     struct stat status {};
     if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return Failure{errno, {}};
+      if (errno != ENOENT) return SystemFailure(errno);
       if (link_folder) return ThroughLinkToNoPath(std::move(link_folder), link, std::move(folder), name);
       return Replaceable{std::move(folder), name, {}};
     }
-    if (S_ISDIR(status.st_mode)) return Failure{EISDIR, {}};
+    if (S_ISDIR(status.st_mode)) return SystemFailure(EISDIR);
     if (S_ISREG(status.st_mode)) return Replaceable{std::move(folder), name, status};
     if (!S_ISLNK(status.st_mode)) return InPlace{std::move(folder), name, status.st_mode & S_IFMT};
-    if (!MayFollow(status, folder.get())) return Failure{EACCES, kStickyLinkRefused};
-    std::variant<std::string, Failure> text = ReadLinkAt(folder.get(), name);
-    if (const Failure* failure = std::get_if<Failure>(&text)) return *failure;
-    if (std::optional<int> fd = DescriptorNamed(std::get<std::string>(text))) return Descriptor{*fd};
-    auto [next_folder_path, next_name] = Split(std::get<std::string>(text));
+    if (!MayFollow(status, folder.get())) return Failure{kStickyLinkRefused};
+    Expected<std::string> text = ReadLinkAt(folder.get(), name);
+    if (!text) return text.failure();
+    if (std::optional<int> fd = DescriptorNamed(*text)) return Descriptor{*fd};
+    auto [next_folder_path, next_name] = Split(*text);
     Fd next_folder = OpenFolder(folder.get(), next_folder_path);
-    if (!next_folder) return Failure{errno, {}};
+    if (!next_folder) return SystemFailure(errno);
     link_folder = std::exchange(folder, std::move(next_folder));
     link = std::exchange(name, next_name);
   }
-  return Failure{ELOOP, {}};
+  return SystemFailure(ELOOP);
 }
 
 // ---- Writing ---------------------------------------------------------------------
 
-Outcome AwaitRoom(int fd, const Writing& writing) {
+Expected<void> AwaitRoom(int fd, const Writing& writing) {
   switch (WaitForDescriptor(fd, POLLOUT, writing.stalled_write_seconds, writing.since)) {
     case DescriptorWait::kReady:
-      return std::nullopt;
+      return Done();
     case DescriptorWait::kTimedOut: {
       char reason[96];
       std::snprintf(reason, sizeof reason, "nothing was taken for %g seconds", writing.stalled_write_seconds);
-      return Failure{ETIMEDOUT, reason};
+      return Failure{reason};
     }
     case DescriptorWait::kEndSignal:
       break;
@@ -234,13 +229,13 @@ bool MayBlock(int fd) {
 // Writes all of `writing.bytes`, waiting, within its bounds, while `fd` is
 // full. A descriptor that blocks is asked first whether it has room, so that
 // a signal can never come too late to cut the write short.
-Outcome WriteAll(int fd, const Writing& writing) {
+Expected<void> WriteAll(int fd, const Writing& writing) {
   SigpipeBlock block;
   const bool blocking = MayBlock(fd);
   std::string_view bytes = writing.bytes;
   while (!bytes.empty()) {
     if (blocking) {
-      if (Outcome failure = AwaitRoom(fd, writing)) return failure;
+      if (Expected<void> room = AwaitRoom(fd, writing); !room) return room;
     }
     const std::size_t part = std::min<std::size_t>(bytes.size(), blocking ? kBlockingPartBytes : SSIZE_MAX);
     const ssize_t written = write(fd, bytes.data(), part);
@@ -248,20 +243,20 @@ Outcome WriteAll(int fd, const Writing& writing) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
-    if (written == 0) return Failure{EIO, {}};
+    if (written == 0) return SystemFailure(EIO);
     if (errno == EINTR) {
       if (EndSignalCount() != writing.since) return Interrupted();
       continue;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (Outcome failure = AwaitRoom(fd, writing)) return failure;
+      if (Expected<void> room = AwaitRoom(fd, writing); !room) return room;
       continue;
     }
     const int error = errno;
     if (error == EPIPE) block.DiscardRaised();
-    return Failure{error, {}};
+    return SystemFailure(error);
   }
-  return std::nullopt;
+  return Done();
 }
 
 // openat(2), tried again after a signal unless it was an end signal.
@@ -272,42 +267,41 @@ int OpenAt(int folder, const std::string& name, int flags, mode_t mode, const Wr
   }
 }
 
-Outcome WriteAndClose(Fd fd, const Writing& writing) {
-  Outcome failure = WriteAll(fd.get(), writing);
-  const int close_error = fd.Close();
-  if (!failure && close_error != 0) failure = Failure{close_error, {}};
-  return failure;
+Expected<void> WriteAndClose(Fd fd, const Writing& writing) {
+  Expected<void> written = WriteAll(fd.get(), writing);
+  Expected<void> closed = fd.Close();
+  return written ? closed : written;
 }
 
 // A Unix socket is connected to, through a descriptor of its node so that
 // neither its name's length nor a link put in its place can matter.
-Outcome WriteToSocket(const InPlace& target, const Writing& writing) {
+Expected<void> WriteToSocket(const InPlace& target, const Writing& writing) {
   const int follow = target.through_link ? 0 : O_NOFOLLOW;
   const Fd node(OpenAt(target.folder.get(), target.name, O_PATH | O_CLOEXEC | follow, 0, writing));
-  if (!node) return Failure{errno, {}};
+  if (!node) return SystemFailure(errno);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d", node.get());
   for (const int type : {SOCK_STREAM, SOCK_SEQPACKET}) {
     Fd socket(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket) return Failure{errno, {}};
+    if (!socket) return SystemFailure(errno);
     if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
       return WriteAndClose(std::move(socket), writing);
     }
-    if (errno == EAGAIN) return Failure{EAGAIN, "the socket takes no more connections now"};
-    if (errno != EPROTOTYPE) return Failure{errno, {}};
+    if (errno == EAGAIN) return Failure{"the socket takes no more connections now"};
+    if (errno != EPROTOTYPE) return SystemFailure(errno);
   }
-  return Failure{EPROTOTYPE, "the socket takes datagrams, not a stream of bytes"};
+  return Failure{"the socket takes datagrams, not a stream of bytes"};
 }
 
-Outcome WriteInPlace(const InPlace& target, const Writing& writing) {
+Expected<void> WriteInPlace(const InPlace& target, const Writing& writing) {
   if (target.type == S_IFSOCK) return WriteToSocket(target, writing);
   const int follow = target.through_link ? 0 : O_NOFOLLOW;
   Fd fd(OpenAt(target.folder.get(), target.name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | follow, 0, writing));
-  if (!fd) return Failure{errno, errno == ENXIO && target.type == S_IFIFO ? kNoReader : ""};
+  if (!fd) return errno == ENXIO && target.type == S_IFIFO ? Failure{kNoReader} : SystemFailure(errno);
   struct stat status {};
-  if (fstat(fd.get(), &status) != 0) return Failure{errno, {}};
-  if (S_ISREG(status.st_mode)) return Failure{EAGAIN, "it became a regular file while it was opened"};
+  if (fstat(fd.get(), &status) != 0) return SystemFailure(errno);
+  if (S_ISREG(status.st_mode)) return Failure{"it became a regular file while it was opened"};
   return WriteAndClose(std::move(fd), writing);
 }
 
@@ -320,19 +314,24 @@ std::string UniqueSuffix(int attempt) {
   return std::string(text, static_cast<std::size_t>(length));
 }
 
+// A new file in the folder of a file being replaced, and its name there.
+struct Temporary {
+  Fd fd;
+  std::string name;
+};
+
 // A new file beside `name` in `folder` that nobody else has, created with
-// `mode` (less the umask); its name is put in `temporary`.
-std::variant<Fd, Failure> CreateTemporary(const Replaceable& target, mode_t mode, const Writing& writing,
-                                          std::string& temporary) {
+// `mode` (less the umask).
+Expected<Temporary> CreateTemporary(const Replaceable& target, mode_t mode, const Writing& writing) {
   const std::string name = target.name.substr(0, kMaxNameInTemporary);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporary = "." + name + UniqueSuffix(attempt);
+    std::string temporary = "." + name + UniqueSuffix(attempt);
     const int fd = OpenAt(target.folder.get(), temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode,
                           writing);
-    if (fd >= 0) return Fd(fd);
-    if (errno != EEXIST) return Failure{errno, {}};
+    if (fd >= 0) return Temporary{Fd(fd), std::move(temporary)};
+    if (errno != EEXIST) return SystemFailure(errno);
   }
-  return Failure{EEXIST, {}};
+  return SystemFailure(EEXIST);
 }
 
 mode_t CurrentUmask() {
@@ -344,34 +343,34 @@ mode_t CurrentUmask() {
 // The old file's owner on the new one where the user may give it (its owner
 // as root, its group as a member of it); then its final permission bits,
 // which a change of owner would have cleared of set-user-ID.
-Outcome SetAttributes(int fd, const std::optional<struct stat>& old, mode_t mode) {
+Expected<void> SetAttributes(int fd, const std::optional<struct stat>& old, mode_t mode) {
   if (old && (old->st_uid != geteuid() || old->st_gid != getegid())) {
     if (fchown(fd, old->st_uid, old->st_gid) != 0) {
       [[maybe_unused]] const bool group_kept = fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
     }
   }
-  return fchmod(fd, mode) == 0 ? Outcome() : Failure{errno, {}};
+  if (fchmod(fd, mode) != 0) return SystemFailure(errno);
+  return Done();
 }
 
-Outcome Replace(const Replaceable& target, const Writing& writing) {
+Expected<void> Replace(const Replaceable& target, const Writing& writing) {
   const int folder = target.folder.get();
-  if (target.existing && faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) return Failure{errno, {}};
+  if (target.existing && faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) return SystemFailure(errno);
   const mode_t mode = target.existing ? target.existing->st_mode & 07777 : 0666 & ~CurrentUmask();
-  std::string temporary;
-  std::variant<Fd, Failure> created = CreateTemporary(target, mode & kPrivateMode, writing, temporary);
-  if (const Failure* failure = std::get_if<Failure>(&created)) return *failure;
-  Fd fd = std::get<Fd>(std::move(created));
-  Outcome failure = WriteAll(fd.get(), writing);
-  if (!failure) failure = SetAttributes(fd.get(), target.existing, mode);
-  if (!failure && fsync(fd.get()) != 0) failure = Failure{errno, {}};
-  const int close_error = fd.Close();
-  if (!failure && close_error != 0) failure = Failure{close_error, {}};
-  if (!failure && renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) failure = Failure{errno, {}};
-  if (failure) unlinkat(folder, temporary.c_str(), 0);
-  return failure;
+  Expected<Temporary> created = CreateTemporary(target, mode & kPrivateMode, writing);
+  if (!created) return created.failure();
+  const std::string& temporary = created->name;
+  Expected<void> result = WriteAll(created->fd.get(), writing);
+  if (result) result = SetAttributes(created->fd.get(), target.existing, mode);
+  if (result && fsync(created->fd.get()) != 0) result = SystemFailure(errno);
+  Expected<void> closed = created->fd.Close();
+  if (result) result = std::move(closed);
+  if (result && renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0) result = SystemFailure(errno);
+  if (!result) unlinkat(folder, temporary.c_str(), 0);
+  return result;
 }
 
-Outcome Write(const Target& target, const Writing& writing) {
+Expected<void> Write(const Target& target, const Writing& writing) {
   if (const auto* failure = std::get_if<Failure>(&target)) return *failure;
   if (const auto* descriptor = std::get_if<Descriptor>(&target)) return WriteAll(descriptor->fd, writing);
   if (const auto* in_place = std::get_if<InPlace>(&target)) return WriteInPlace(*in_place, writing);
@@ -380,11 +379,11 @@ Outcome Write(const Target& target, const Writing& writing) {
 
 }  // namespace
 
-std::string WriteOutputFile(const std::string& path, std::string_view bytes, double stalled_write_seconds) {
+Expected<void> WriteOutputFile(const std::string& path, std::string_view bytes, double stalled_write_seconds) {
   const Writing writing{bytes, stalled_write_seconds, EndSignalCount()};
-  const Outcome failure = Write(Resolve(path), writing);
-  if (!failure) return {};
-  return "cannot write " + Shown(path) + ": " + Text(*failure);
+  const Expected<void> written = Write(Resolve(path), writing);
+  if (written) return Done();
+  return Failure{"cannot write " + Shown(path) + ": " + written.message()};
 }
 
 }  // namespace ega

@@ -38,13 +38,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/expected.h"
+
 namespace ega {
 
 inline constexpr double kStalledWriteSeconds = 10.0;
 
-// Writes `bytes` to what `path` names. Returns "cannot write PATH: REASON"
-// with the reason of the call that failed, or an empty string on success.
-std::string WriteOutputFile(const std::string& path, std::string_view bytes,
+// Writes `bytes` to what `path` names. Fails with "cannot write PATH: REASON",
+// the reason of the call that failed.
+Expected<void> WriteOutputFile(const std::string& path, std::string_view bytes,
                             double stalled_write_seconds = kStalledWriteSeconds);
 
 }  // namespace ega

@@ -11,10 +11,10 @@ namespace {
 
 class FileRecordWriter final : public RecordWriter {
  public:
-  std::string WriteSnapshot(const Frame& frame, const std::string& path) override {
+  Expected<void> WriteSnapshot(const Frame& frame, const std::string& path) override {
     return WritePngSnapshot(frame, path);
   }
-  std::string WriteDump(const Console& console, const HostRecord& record, const std::string& path) override {
+  Expected<void> WriteDump(const Console& console, const HostRecord& record, const std::string& path) override {
     return ega::WriteDump(console, record, path);
   }
 };

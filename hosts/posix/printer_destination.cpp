@@ -13,26 +13,27 @@ constexpr std::string_view kSpoolerQueuePrefix = "lp:";
 
 }  // namespace
 
-std::variant<PrinterDestination, std::string> ParsePrinterDestination(std::string_view text) {
-  if (text.empty()) return std::string("needs a destination: a device or file path, lp, or lp:QUEUE");
+Expected<PrinterDestination> ParsePrinterDestination(std::string_view text) {
+  if (text.empty()) return Failure{"needs a destination: a device or file path, lp, or lp:QUEUE"};
   if (text == kSpooler) return PrinterDestination{PrinterDestination::Kind::kSpooler, ""};
   if (!text.starts_with(kSpoolerQueuePrefix)) return PrinterDestination{PrinterDestination::Kind::kDevice, std::string(text)};
   const std::string_view queue = text.substr(kSpoolerQueuePrefix.size());
   if (!SpoolerPort::IsValidQueueName(queue)) {
-    return Quoted(queue) +
-           " is not a print queue name (1 to 127 characters, no blanks, / \\ # or quotes, not starting with -)";
+    return Failure{Quoted(queue) +
+                   " is not a print queue name (1 to 127 characters, no blanks, / \\ # or quotes, not starting with -)"};
   }
   return PrinterDestination{PrinterDestination::Kind::kSpooler, std::string(queue)};
 }
 
-PrinterChoice ChoosePrinter(std::string_view option_value, const char* environment_value) {
+Expected<std::optional<PrinterDestination>> ChoosePrinter(std::string_view option_value,
+                                                          const char* environment_value) {
   const bool from_option = !option_value.empty();
   const std::string_view text = from_option ? option_value : environment_value != nullptr ? environment_value : "";
-  if (text.empty()) return {};
-  auto parsed = ParsePrinterDestination(text);
-  if (auto* destination = std::get_if<PrinterDestination>(&parsed)) return {*destination, {}};
+  if (text.empty()) return std::optional<PrinterDestination>();
+  Expected<PrinterDestination> parsed = ParsePrinterDestination(text);
+  if (parsed) return std::optional<PrinterDestination>(std::move(*parsed));
   const std::string source = from_option ? "--printer" : kPrinterEnvironmentVariable;
-  return {std::nullopt, source + ": " + std::get<std::string>(parsed)};
+  return Failure{source + ": " + parsed.message()};
 }
 
 std::unique_ptr<PrinterPort> MakePrinterPort(const std::optional<PrinterDestination>& destination,

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "console/expected.h"
 #include "console/host.h"
 #include "hosts/printer/problem_log.h"
 
@@ -26,16 +26,14 @@ struct PrinterDestination {
   bool operator==(const PrinterDestination&) const = default;
 };
 
-// The destination DEST names, or a message saying why it names none.
-std::variant<PrinterDestination, std::string> ParsePrinterDestination(std::string_view text);
+// The destination DEST names; it fails saying why it names none.
+Expected<PrinterDestination> ParsePrinterDestination(std::string_view text);
 
 // The user's choice: the --printer value (empty when not given), or else
-// the environment's value (null or empty when not set).
-struct PrinterChoice {
-  std::optional<PrinterDestination> destination;  // nothing chosen
-  std::string error;  // a DEST that names nothing, with where it came from
-};
-PrinterChoice ChoosePrinter(std::string_view option_value, const char* environment_value);
+// the environment's value (null or empty when not set); nothing when
+// neither chooses one. A DEST that names nothing fails, saying where it
+// came from.
+Expected<std::optional<PrinterDestination>> ChoosePrinter(std::string_view option_value, const char* environment_value);
 
 // The port for `destination`; with none, a printer that is not connected.
 std::unique_ptr<PrinterPort> MakePrinterPort(const std::optional<PrinterDestination>& destination,

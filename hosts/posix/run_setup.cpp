@@ -22,31 +22,31 @@ std::string PrinterLinesRefused(const std::string& script_path, std::int64_t lin
 
 }  // namespace
 
-std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
+Expected<HostSettings> PrepareRun(const CommandLine& line, DefaultPrinter default_printer) {
   HostSettings settings = PosixHostSettings();
   settings.exit_files = {.dump = line.dump_on_exit, .snap = line.snap_on_exit};
   std::int64_t first_printer_line = 0;
   if (!line.script.empty()) {
-    try {
-      // An end signal while a long script is read through ends the reading:
-      // the run then ends at its first waiting point, before the script plays.
-      std::unique_ptr<ScriptFile> script = ScriptFile::Open(line.script, [] { return PendingEndSignal() != 0; });
-      first_printer_line = script->first_printer_line();
-      settings.script = std::move(script);
-    } catch (const ScriptError& error) {
-      return std::string(error.what());
-    }
+    // An end signal while a long script is read through ends the reading:
+    // the run then ends at its first waiting point, before the script plays.
+    Expected<std::unique_ptr<ScriptFile>> script =
+        ScriptFile::Open(line.script, [] { return PendingEndSignal() != 0; });
+    if (!script) return script.failure();
+    first_printer_line = (*script)->first_printer_line();
+    settings.script = std::move(*script);
   }
-  const PrinterChoice choice = ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
-  if (!choice.error.empty()) return choice.error;
-  const bool simulated = !choice.destination && default_printer == DefaultPrinter::kSimulated;
+  const Expected<std::optional<PrinterDestination>> chosen =
+      ChoosePrinter(line.printer, std::getenv(kPrinterEnvironmentVariable));
+  if (!chosen) return chosen.failure();
+  const std::optional<PrinterDestination>& destination = *chosen;
+  const bool simulated = !destination && default_printer == DefaultPrinter::kSimulated;
   if (first_printer_line != 0 && !simulated) {
-    return PrinterLinesRefused(line.script, first_printer_line, default_printer);
+    return Failure{PrinterLinesRefused(line.script, first_printer_line, default_printer)};
   }
   if (simulated) {
     settings.printer = std::make_unique<SimulatedPrinter>();
   } else {
-    settings.printer = MakePrinterPort(choice.destination, StandardErrorSink());
+    settings.printer = MakePrinterPort(destination, StandardErrorSink());
   }
   return settings;
 }

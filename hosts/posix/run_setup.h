@@ -3,7 +3,8 @@
 #pragma once
 
 #include <string>
-#include <variant>
+
+#include "console/expected.h"
 
 #include "hosts/posix/command_line.h"
 #include "hosts/common_host.h"
@@ -16,9 +17,9 @@ enum class DefaultPrinter {
   kNotConnected,  // a window: no printer until one is chosen
 };
 
-// The settings of the run `line` asks for, or the one-line reason it cannot
-// run (the process then exits with status 2). A script's printer lines act
+// The settings of the run `line` asks for; it fails with the one-line reason
+// the run cannot go ahead (the process then exits with status 2). A script's printer lines act
 // only on the simulated printer, so a run with another printer refuses them.
-std::variant<HostSettings, std::string> PrepareRun(const CommandLine& line, DefaultPrinter default_printer);
+Expected<HostSettings> PrepareRun(const CommandLine& line, DefaultPrinter default_printer);
 
 }  // namespace ega

@@ -172,14 +172,14 @@ std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, co
     files = {stem + suffix + ".png", stem + suffix + "-4x3.png"};
     if (!std::filesystem::exists(files.picture, error) && !std::filesystem::exists(files.scaled, error)) break;
   }
-  if (std::string message = WritePngSnapshot(frame, files.picture); !message.empty()) return message;
+  if (Expected<void> written = WritePngSnapshot(frame, files.picture); !written) return written.message();
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPixelWidth) * kPixelHeight * kRgbBytes);
   PackFrame(frame, kRgb888, pixels.data());
   const std::vector<std::uint8_t> scaled =
       ScaleByArea(pixels.data(), kPixelWidth, kPixelHeight, kScaledShotWidth, kScaledShotHeight);
-  if (std::string message = WriteRgbPng(scaled.data(), kScaledShotWidth, kScaledShotHeight, files.scaled);
-      !message.empty()) {
-    return message;
+  if (Expected<void> written = WriteRgbPng(scaled.data(), kScaledShotWidth, kScaledShotHeight, files.scaled);
+      !written) {
+    return written.message();
   }
   return files;
 }

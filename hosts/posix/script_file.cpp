@@ -26,35 +26,42 @@ std::string CannotRead(const std::string& path, const std::string& reason) {
   return Shown(path) + ": cannot read the script: " + reason;
 }
 
-// Why a file of this kind is not read as a script, or nothing for a
-// regular file.
-std::optional<std::string> NotAScript(mode_t mode) {
-  if (S_ISREG(mode)) return std::nullopt;
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+// Only a regular file is read as a script; for a file of another kind this
+// fails, saying why.
+Expected<void> RegularFileOnly(mode_t mode) {
+  if (S_ISREG(mode)) return Done();
+  if (S_ISDIR(mode)) return Failure{std::strerror(EISDIR)};
   const char* kind = S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket" : "a device";
-  return std::string("it is ") + kind + ", not a regular file";
+  return Failure{std::string("it is ") + kind + ", not a regular file"};
 }
 
 }  // namespace
 
-std::unique_ptr<ScriptFile> ScriptFile::Open(const std::string& path, const std::function<bool()>& stop) {
+Expected<std::unique_ptr<ScriptFile>> ScriptFile::Open(const std::string& path, const std::function<bool()>& stop) {
   // Without blocking: a FIFO with no writer would wait for one for ever.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw ScriptError(CannotRead(path, std::strerror(errno)));
+  if (fd < 0) return Failure{CannotRead(path, std::strerror(errno))};
   std::unique_ptr<ScriptFile> file(new ScriptFile(fd, path));
   struct stat status {};
-  if (fstat(fd, &status) != 0) throw ScriptError(CannotRead(path, std::strerror(errno)));
-  if (const std::optional<std::string> reason = NotAScript(status.st_mode)) {
-    throw ScriptError(CannotRead(path, *reason));
+  if (fstat(fd, &status) != 0) return Failure{CannotRead(path, std::strerror(errno))};
+  if (const Expected<void> regular = RegularFileOnly(status.st_mode); !regular) {
+    return Failure{CannotRead(path, regular.message())};
   }
-  for (std::int64_t read = 1; std::optional<ScriptCommand> command = file->Next(); ++read) {
-    if (command->kind == ScriptCommand::Kind::kPrinter && file->first_printer_line_ == 0) {
-      file->first_printer_line_ = command->line;
-    }
-    if (stop && read % kCommandsBetweenStopChecks == 0 && stop()) break;
+  // The reading through is where a bad line is found, before the run.
+  try {
+    file->ReadThrough(stop);
+  } catch (const ScriptError& error) {
+    return Failure{error.what()};
   }
   file->Rewind();
   return file;
+}
+
+void ScriptFile::ReadThrough(const std::function<bool()>& stop) {
+  for (std::int64_t read = 1; std::optional<ScriptCommand> command = Next(); ++read) {
+    if (command->kind == ScriptCommand::Kind::kPrinter && first_printer_line_ == 0) first_printer_line_ = command->line;
+    if (stop && read % kCommandsBetweenStopChecks == 0 && stop()) break;
+  }
 }
 
 ScriptFile::ScriptFile(int fd, std::string path) : fd_(fd), path_(std::move(path)), buffer_(kBufferBytes) {}

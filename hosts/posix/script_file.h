@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/expected.h"
 #include "hosts/script/script_source.h"
 #include "hosts/script/text_keys.h"
 
@@ -26,11 +27,12 @@ namespace ega {
 
 class ScriptFile : public ScriptSource {
  public:
-  // Opens the script at `path` and reads it through. Throws ScriptError
-  // with the reason when it cannot be read or a line is bad. `stop` is asked
+  // Opens the script at `path` and reads it through. It fails with the
+  // reason when the file cannot be read or a line is bad. `stop` is asked
   // now and then while it reads: true cuts the reading short, for a run that
   // is ending anyway.
-  static std::unique_ptr<ScriptFile> Open(const std::string& path, const std::function<bool()>& stop = {});
+  static Expected<std::unique_ptr<ScriptFile>> Open(const std::string& path,
+                                                    const std::function<bool()>& stop = {});
   ~ScriptFile() override;
   ScriptFile(const ScriptFile&) = delete;
   ScriptFile& operator=(const ScriptFile&) = delete;
@@ -53,6 +55,9 @@ class ScriptFile : public ScriptSource {
   };
 
   ScriptFile(int fd, std::string path);
+  // Reads every command once, noting the first printer line, unless `stop`
+  // says to stop. Throws ScriptError for a line it cannot read.
+  void ReadThrough(const std::function<bool()>& stop);
   void Rewind();
   // The unread bytes of the buffer, at least `want` of them unless the file
   // ends first.

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +22,10 @@ void AppendToString(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-// A PNG described by `setup` with `rows`, encoded in memory; nothing when
-// libpng fails (it can only run out of memory here).
+// A PNG described by `setup` with `rows`, encoded in memory; libpng can
+// only fail here by running out of memory.
 template <class Setup>
-std::optional<std::string> EncodePng(Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
+Expected<std::string> EncodePng(Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
   std::string encoded;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -44,20 +43,20 @@ std::optional<std::string> EncodePng(Setup&& setup, const std::vector<const std:
     }
   }
   png_destroy_write_struct(&png, &info);
-  if (!ok) return std::nullopt;
+  if (!ok) return Failure{std::strerror(ENOMEM)};
   return encoded;
 }
 
 template <class Setup>
-std::string WritePng(const std::string& path, Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
-  const std::optional<std::string> encoded = EncodePng(std::forward<Setup>(setup), rows);
-  if (!encoded) return "cannot write " + Shown(path) + ": " + std::strerror(ENOMEM);
+Expected<void> WritePng(const std::string& path, Setup&& setup, const std::vector<const std::uint8_t*>& rows) {
+  const Expected<std::string> encoded = EncodePng(std::forward<Setup>(setup), rows);
+  if (!encoded) return Failure{"cannot write " + Shown(path) + ": " + encoded.message()};
   return WriteOutputFile(path, *encoded);
 }
 
 }  // namespace
 
-std::string WritePngSnapshot(const Frame& frame, const std::string& path) {
+Expected<void> WritePngSnapshot(const Frame& frame, const std::string& path) {
   std::vector<const std::uint8_t*> rows(kPixelHeight);
   for (int y = 0; y < kPixelHeight; ++y) rows[y] = frame.attributes.data() + y * kPixelWidth;
   return WritePng(
@@ -76,7 +75,7 @@ std::string WritePngSnapshot(const Frame& frame, const std::string& path) {
       rows);
 }
 
-std::string WriteRgbPng(const std::uint8_t* rgb, int width, int height, const std::string& path) {
+Expected<void> WriteRgbPng(const std::uint8_t* rgb, int width, int height, const std::string& path) {
   std::vector<const std::uint8_t*> rows(height);
   for (int y = 0; y < height; ++y) rows[y] = rgb + static_cast<std::size_t>(y) * width * kRgb888.bytes_per_pixel;
   return WritePng(

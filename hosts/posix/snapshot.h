@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "console/expected.h"
 #include "console/frame.h"
 
 namespace ega {
 
 // Writes `frame` as an 8-bit indexed PNG of 640x350 whose palette holds the
 // 16 attributes' RGB, with a pHYs chunk of 48 by 35 so that viewers which
-// honour it show the 4:3 shape of the monitor. Returns an error message, or
-// an empty string on success.
-std::string WritePngSnapshot(const Frame& frame, const std::string& path);
+// honour it show the 4:3 shape of the monitor.
+Expected<void> WritePngSnapshot(const Frame& frame, const std::string& path);
 
 // Writes `rgb` (width x height pixels of kRgb888, row by row) as an RGB PNG
 // with square pixels.
-std::string WriteRgbPng(const std::uint8_t* rgb, int width, int height, const std::string& path);
+Expected<void> WriteRgbPng(const std::uint8_t* rgb, int width, int height, const std::string& path);
 
 }  // namespace ega

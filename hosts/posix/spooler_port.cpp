@@ -114,19 +114,19 @@ PrinterPort::Status SpoolerPort::WriteToJob(std::uint8_t byte) {
     return StartJob(byte);
   if (std::optional<int> status = WaitForChild(job_->pid, 0.0))
     return JobEndedEarly(*status);
-  const int error =
+  const Expected<void> written =
       WriteByte(job_->input, byte, options_.busy_timeout_seconds, [this] {
         PauseBriefly();
         LetHostHandleEvents();
       });
-  if (error == 0) {
+  if (written) {
     ++job_->bytes;
     idle_.Output();
     return Status::kReady;
   }
-  FailJob(error == EAGAIN
+  FailJob(written.failure().system_error == EAGAIN
               ? "lp stopped reading the print job"
-              : std::string("writing to lp: ") + std::strerror(error),
+              : "writing to lp: " + written.message(),
           kExitWaitSeconds);
   return Status::kNotReady;
 }
@@ -135,17 +135,16 @@ PrinterPort::Status SpoolerPort::StartJob(std::uint8_t first_byte) {
   std::vector<std::string> argv = {"lp", "-s", "-t", "EGA Colors"};
   if (!queue_.empty())
     argv.insert(argv.end(), {"-d", queue_});
-  const SpawnResult spawned = SpawnWithInput(argv, InputReader::kKeep);
-  if (spawned.error != 0) {
-    problems_.Report(std::string("cannot run lp: ") +
-                     std::strerror(spawned.error));
+  const Expected<ChildWithInput> spawned = SpawnWithInput(argv, InputReader::kKeep);
+  if (!spawned) {
+    problems_.Report("cannot run lp: " + spawned.message());
     return Status::kNotReady;
   }
-  job_ = Job{spawned.child.pid, spawned.child.input, spawned.child.reader, 0};
-  if (WriteByte(job_->input, first_byte, options_.busy_timeout_seconds, [this] {
-        PauseBriefly();
-        LetHostHandleEvents();
-      }) != 0) {
+  job_ = Job{spawned->pid, spawned->input, spawned->reader, 0};
+  if (!WriteByte(job_->input, first_byte, options_.busy_timeout_seconds, [this] {
+         PauseBriefly();
+         LetHostHandleEvents();
+       }).ok()) {
     FailJob(kRefused, kExitWaitSeconds);
     return Status::kNotReady;
   }

@@ -2,12 +2,20 @@
 
 namespace ega {
 
-bool ScriptPlayer::Poll(const Console& console, KeyBuffer& keys, Actions& actions) {
+Expected<bool> ScriptPlayer::Poll(const Console& console, KeyBuffer& keys, Actions& actions) {
   if (waits_left_ > 0) {
     --waits_left_;
     return true;
   }
-  if (!RunImmediateCommands(console, actions)) return false;
+  bool have_command = false;
+  // The source reads its lines as they are reached; the parser's error for
+  // a bad one becomes this poll's failure.
+  try {
+    have_command = RunImmediateCommands(console, actions);
+  } catch (const ScriptError& error) {
+    return Failure{error.what()};
+  }
+  if (!have_command) return false;
   if (current_->kind == ScriptCommand::Kind::kWait) {
     waits_left_ = current_->count - 1;
     current_.reset();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/expected.h"
 #include "console/key_string.h"
 #include "hosts/script/script.h"
 #include "hosts/script/script_source.h"
@@ -37,9 +38,9 @@ class ScriptPlayer {
 
   // One poll: carries out the commands due within it, then hands the next
   // key to `keys` or lets one poll of a wait pass. False when the script has
-  // run out and nothing was handed over. Throws ScriptError for a line of
-  // the source that cannot be read.
-  bool Poll(const Console& console, KeyBuffer& keys, Actions& actions);
+  // run out and nothing was handed over. It fails, naming the source and
+  // the line, for a line of the source that cannot be read.
+  Expected<bool> Poll(const Console& console, KeyBuffer& keys, Actions& actions);
 
   // How many more polls of the wait in progress are to find no key.
   std::int64_t waits_left() const { return waits_left_; }

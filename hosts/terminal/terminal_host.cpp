@@ -37,19 +37,17 @@ bool TermCannotAddress(const char* term) {
 
 }  // namespace
 
-std::unique_ptr<TerminalHost> TerminalHost::Open(HostSettings settings, TerminalSettings terminal, std::string& error) {
+Expected<std::unique_ptr<TerminalHost>> TerminalHost::Open(HostSettings settings, TerminalSettings terminal) {
   if (!IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO)) {
-    error = "--terminal needs a terminal on standard input and output";
-    return nullptr;
+    return Failure{"--terminal needs a terminal on standard input and output"};
   }
   const char* term = std::getenv("TERM");
   if (TermCannotAddress(term)) {
-    error = std::string("the terminal (TERM=") + (term != nullptr ? term : "") + ") cannot show the program";
-    return nullptr;
+    return Failure{std::string("the terminal (TERM=") + (term != nullptr ? term : "") + ") cannot show the program"};
   }
   const ColorDepth depth = ColorDepthFor(std::getenv("COLORTERM"), term);
   std::unique_ptr<TerminalHost> host(new TerminalHost(std::move(settings), std::move(terminal), depth));
-  if (!host->TakeTerminal(error)) return nullptr;
+  if (Expected<void> taken = host->TakeTerminal(); !taken) return taken.failure();
   host->AskTerminal();
   return host;
 }
@@ -70,11 +68,11 @@ double TerminalHost::Clock() {
 
 // ---- The terminal, taken and given back --------------------------------------
 
-bool TerminalHost::TakeTerminal(std::string& error) {
-  if (!session_.Take(error)) return false;
+Expected<void> TerminalHost::TakeTerminal() {
+  if (Expected<void> taken = session_.Take(); !taken) return taken;
   held_stderr_.Hold();
   TerminalSizeChanged();
-  return true;
+  return Done();
 }
 
 void TerminalHost::GiveBackTerminal() {
@@ -125,8 +123,9 @@ void TerminalHost::HandleSignals() {
     // Stopped by someone else: whoever had the terminal meanwhile may have
     // changed its settings and its screen.
     session_.GiveBack();
-    std::string error;
-    if (!session_.Take(error)) RequestQuit();
+    // A terminal that cannot be taken again ends the run; there is no
+    // screen left to say why on.
+    if (!session_.Take().ok()) RequestQuit();
     TerminalSizeChanged();
   } else if (events.resized) {
     TerminalSizeChanged();
@@ -140,8 +139,7 @@ void TerminalHost::Suspend() {
   signals_.StopProcess();
   signals_.Take();
   if (PendingEndSignal() != 0) return;
-  std::string error;
-  if (!TakeTerminal(error)) RequestQuit();
+  if (!TakeTerminal().ok()) RequestQuit();
 }
 
 // ---- Keys ------------------------------------------------------------------

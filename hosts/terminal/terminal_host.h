@@ -34,9 +34,9 @@ struct TerminalSettings {
 
 class TerminalHost : public CommonHost {
  public:
-  // Takes over the terminal on standard input and output. Nothing, with the
-  // reason in `error`, when they are not a terminal that can show the program.
-  static std::unique_ptr<TerminalHost> Open(HostSettings settings, TerminalSettings terminal, std::string& error);
+  // Takes over the terminal on standard input and output. It fails, saying
+  // why, when they are not a terminal that can show the program.
+  static Expected<std::unique_ptr<TerminalHost>> Open(HostSettings settings, TerminalSettings terminal);
   ~TerminalHost() override;
 
   // Gives the terminal back, and prints the program's last text screen
@@ -55,7 +55,7 @@ class TerminalHost : public CommonHost {
  private:
   TerminalHost(HostSettings settings, TerminalSettings terminal, ColorDepth depth);
 
-  bool TakeTerminal(std::string& error);
+  Expected<void> TakeTerminal();
   void GiveBackTerminal();
   // Asks for the device attributes (sixel) and, when the size in pixels is
   // not known, the size of a cell.

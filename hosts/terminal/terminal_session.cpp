@@ -29,20 +29,18 @@ termios RawSettings(termios settings) {
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
-bool TerminalSession::Take(std::string& error) {
-  if (taken_) return true;
+Expected<void> TerminalSession::Take() {
+  if (taken_) return Done();
   if (tcgetattr(input_fd_, &saved_) != 0) {
-    error = std::string("the terminal cannot be used: ") + std::strerror(errno);
-    return false;
+    return Failure{std::string("the terminal cannot be used: ") + std::strerror(errno)};
   }
   const termios raw = RawSettings(saved_);
   if (tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {
-    error = std::string("the terminal cannot be set up: ") + std::strerror(errno);
-    return false;
+    return Failure{std::string("the terminal cannot be set up: ") + std::strerror(errno)};
   }
   taken_ = true;
   Write(kTakeScreen);
-  return true;
+  return Done();
 }
 
 void TerminalSession::GiveBack() {
@@ -64,7 +62,7 @@ TerminalSize TerminalSession::Size() const {
   return result;
 }
 
-bool TerminalSession::Write(std::string_view bytes) {
+void TerminalSession::Write(std::string_view bytes) {
   while (!bytes.empty() && !output_broken_) {
     const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
     if (written > 0) {
@@ -77,7 +75,6 @@ bool TerminalSession::Write(std::string_view bytes) {
       output_broken_ = true;
     }
   }
-  return !output_broken_;
 }
 
 }  // namespace ega

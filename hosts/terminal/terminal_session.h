@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/expected.h"
 #include "hosts/terminal/picture_area.h"
 
 namespace ega {
@@ -25,9 +26,9 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Takes the terminal (again, after a suspension: its settings are saved
-  // anew, as the shell may have changed them). False, with the reason, when
+  // anew, as the shell may have changed them). It fails, saying why, when
   // the input is not a terminal.
-  bool Take(std::string& error);
+  Expected<void> Take();
   // Gives the terminal back; nothing when it is not taken.
   void GiveBack();
   bool taken() const { return taken_; }
@@ -35,9 +36,10 @@ class TerminalSession {
   // The terminal's size now (80x25 when it cannot be asked).
   TerminalSize Size() const;
 
-  // Writes all of `bytes` to the terminal; false once it cannot take them
-  // (it hung up), after which nothing more is written.
-  bool Write(std::string_view bytes);
+  // Writes all of `bytes` to the terminal. Once it cannot take them (it
+  // hung up) nothing more is written: the program ends at the hang-up's
+  // signal, and nothing is left to be said to a terminal that is gone.
+  void Write(std::string_view bytes);
 
  private:
   int input_fd_;

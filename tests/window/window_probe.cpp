@@ -89,11 +89,13 @@ int main(int argc, char** argv) {
   ega::CatchEndSignals();
   ega::IgnoreBrokenPipeSignal();
   ega::HostSettings settings = ega::PosixHostSettings();
-  try {
-    if (argc > 1) settings.script = ega::ScriptFile::Open(argv[1]);
-  } catch (const ega::ScriptError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 2;
+  if (argc > 1) {
+    ega::Expected<std::unique_ptr<ega::ScriptFile>> script = ega::ScriptFile::Open(argv[1]);
+    if (!script) {
+      std::fprintf(stderr, "%s\n", script.message().c_str());
+      return 2;
+    }
+    settings.script = std::move(*script);
   }
   std::string error;
   std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(settings), {}, error);
