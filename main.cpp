@@ -47,13 +47,14 @@ int WriteToStandardOutput(const std::string& text) {
 int ExportColors(const ega::CommandLine& line) {
   const std::string format = line.colors_format.value_or(std::string(ega::kDefaultExportFormat));
   const ega::ColorSet set = line.default_palette ? ega::ColorSet::kDefaultPalette : ega::ColorSet::kAllColors;
-  if (!ega::WritePaletteExport(format, set, std::cout)) {
+  const std::optional<std::string> text = ega::PaletteExport(format, set);
+  if (!text) {
     std::fprintf(stderr, "egacolors: unknown colour format %s (valid: %s, default)\n", ega::Quoted(format).c_str(),
                  ega::ExportFormatList().c_str());
     return kUsageStatus;
   }
   errno = 0;
-  if (!std::cout.flush()) {
+  if (!(std::cout << *text) || !std::cout.flush()) {
     std::fprintf(stderr, "egacolors: could not write the colours to standard output: %s\n",
                  std::strerror(errno != 0 ? errno : EIO));
     return kOutputFailedStatus;

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -195,13 +194,6 @@ std::optional<std::string> PaletteExport(std::string_view format, ColorSet set) 
   std::string text;
   found->write(CollectColors(set), text);
   return text;
-}
-
-bool WritePaletteExport(std::string_view format, ColorSet set, std::ostream& out) {
-  const std::optional<std::string> text = PaletteExport(format, set);
-  if (!text) return false;
-  out << *text;
-  return true;
 }
 
 }  // namespace ega

@@ -3,7 +3,6 @@
 // that image editors, style sheets and scripts read.
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +27,5 @@ std::string ExportFormatList();
 
 // `set` in the named format; nothing when `format` names no format.
 std::optional<std::string> PaletteExport(std::string_view format, ColorSet set);
-
-// Writes `set` to `out` in the named format. Returns false, having written
-// nothing, when `format` names no format.
-bool WritePaletteExport(std::string_view format, ColorSet set, std::ostream& out);
 
 }  // namespace ega

@@ -111,11 +111,7 @@ ProgramRun RunProgram(const std::string& args, const std::string& stdout_path = 
   return run;
 }
 
-std::string InProcess(std::string_view format, ColorSet set) {
-  std::ostringstream out;
-  WritePaletteExport(format, set, out);
-  return out.str();
-}
+std::string InProcess(std::string_view format, ColorSet set) { return PaletteExport(format, set).value_or(""); }
 
 TEST(ColorsOption, ProgramPrintsEachFormatTheSameEveryRun) {
   struct Case {

@@ -39,9 +39,9 @@ Rgb RuleRgb(int n) {
 }
 
 std::string Export(std::string_view format, ColorSet set) {
-  std::ostringstream out;
-  EXPECT_TRUE(WritePaletteExport(format, set, out)) << format;
-  return out.str();
+  const std::optional<std::string> text = PaletteExport(format, set);
+  EXPECT_TRUE(text.has_value()) << format;
+  return text.value_or("");
 }
 
 // Splits at "\n", leaving any "\r" on the line for the caller to judge.
@@ -304,11 +304,9 @@ TEST(PaletteExport, LinesAreWrittenExactly) {
   for (const Case& c : cases) EXPECT_NE(Export(c.format, c.set).find(c.line), std::string::npos) << c.line;
 }
 
-TEST(PaletteExport, UnknownFormatWritesNothing) {
+TEST(PaletteExport, UnknownFormatGivesNothing) {
   for (std::string_view format : {"", "default", "GPL", "gpl ", "png"}) {
-    std::ostringstream out;
-    EXPECT_FALSE(WritePaletteExport(format, ColorSet::kAllColors, out)) << format;
-    EXPECT_EQ(out.str(), "") << format;
+    EXPECT_FALSE(PaletteExport(format, ColorSet::kAllColors).has_value()) << format;
   }
 }
 
