@@ -30,13 +30,16 @@ Expected<std::vector<std::string>> AbsoluteFolders(const std::vector<std::string
   return absolute;
 }
 
-std::string JoinedAsAlternatives(const std::vector<std::string>& folders) {
-  std::string text;
+// "not in A", "in neither A nor B", "in neither A, B nor C".
+std::string NotInAny(const std::vector<std::string>& folders) {
+  if (folders.empty()) return "in no folder to look in";
+  if (folders.size() == 1) return "not in " + folders.front();
+  std::string text = "in neither ";
   for (std::size_t i = 0; i < folders.size(); ++i) {
     if (i > 0) text += i + 1 == folders.size() ? " nor " : ", ";
     text += folders[i];
   }
-  return folders.size() > 1 ? "neither " + text : text;
+  return text;
 }
 
 }  // namespace
@@ -67,7 +70,7 @@ Expected<void*> LoadProgramModule(const std::string& file_name, const std::vecto
     if (function == nullptr) return Failure{path + " has no entry point " + entry};
     return function;
   }
-  return Failure{file_name + " is in " + (absolute->empty() ? std::string("no folder") : JoinedAsAlternatives(*absolute))};
+  return Failure{file_name + " is " + NotInAny(*absolute)};
 }
 
 }  // namespace ega
