@@ -19,13 +19,18 @@
 #include "hosts/posix/run_setup.h"
 #include "hosts/script/quoted.h"
 #include "hosts/posix/standard_descriptors.h"
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/posix/program_module.h"
 #include "hosts/posix/write_signals.h"
-#include "hosts/sdl/standalone_speaker.h"
+#include "hosts/sdl/sdl_module.h"
 #include "hosts/terminal/terminal_host.h"
 
 #ifndef EGACOLORS_VERSION
 #define EGACOLORS_VERSION "0.0.0"
+#endif
+// Where an installation keeps the window's module, relative to the
+// program's folder.
+#ifndef EGACOLORS_INSTALLED_MODULE_FOLDER
+#define EGACOLORS_INSTALLED_MODULE_FOLDER "../lib/egacolors"
 #endif
 
 namespace {
@@ -84,13 +89,41 @@ std::optional<bool> Mute(const ega::CommandLine& line) {
   return *mute;
 }
 
+// The window's module, loaded the first time a window or a speaker is
+// asked for: beside the program in a build tree, else where an
+// installation puts it.
+const ega::Expected<const ega::SdlModule*>& SdlModule() {
+  static const ega::Expected<const ega::SdlModule*> module = []() -> ega::Expected<const ega::SdlModule*> {
+    const auto entry =
+        ega::LoadProgramModule(ega::kSdlModuleFile, {".", EGACOLORS_INSTALLED_MODULE_FOLDER}, ega::kSdlModuleEntry);
+    if (!entry) return entry.failure();
+    const ega::SdlModule* loaded = reinterpret_cast<const ega::SdlModule* (*)()>(*entry)();
+    if (loaded->interface != ega::kSdlModuleInterface) {
+      return ega::Failure{std::string(ega::kSdlModuleFile) + " belongs to another build of egacolors"};
+    }
+    return loaded;
+  }();
+  return module;
+}
+
+// The speaker for a host without a window, or nothing (silence) with the
+// reason shown.
+std::unique_ptr<ega::Speaker> OpenSpeaker() {
+  const auto& module = SdlModule();
+  if (!module) {
+    std::fprintf(stderr, "egacolors: no sound: %s\n", module.message().c_str());
+    return nullptr;
+  }
+  return (*module)->open_speaker();
+}
+
 // The terminal host: the speaker as in a window, or over a remote login
 // the terminal's bell, since a speaker would sound on the far machine.
 std::unique_ptr<ega::CommonHost> OpenTerminal(ega::HostSettings settings, bool mute) {
   const char* ssh = std::getenv("SSH_CONNECTION");
   const bool remote = ssh != nullptr && *ssh != '\0';
   ega::TerminalSettings terminal{.speaker = nullptr, .bell = remote && !mute};
-  if (!mute && !remote) terminal.speaker = std::make_unique<ega::StandaloneSpeaker>();
+  if (!mute && !remote) terminal.speaker = OpenSpeaker();
   ega::Expected<std::unique_ptr<ega::TerminalHost>> host =
       ega::TerminalHost::Open(std::move(settings), std::move(terminal));
   if (!host) {
@@ -100,7 +133,9 @@ std::unique_ptr<ega::CommonHost> OpenTerminal(ega::HostSettings settings, bool m
   return std::move(*host);
 }
 
-// Without a window, a run started from a terminal goes on in it.
+// Without a window, a run started from a terminal goes on in it; silent
+// when the window's module, which has the speaker, could not be loaded
+// (the reason has been shown).
 std::unique_ptr<ega::CommonHost> TerminalInstead(const ega::CommandLine& line, const std::string& window_error,
                                                  bool mute) {
   if (!ega::IsTerminal(0) || !ega::IsTerminal(1)) {
@@ -111,7 +146,17 @@ std::unique_ptr<ega::CommonHost> TerminalInstead(const ega::CommandLine& line, c
   std::fprintf(stderr, "egacolors: %s; running in this terminal instead\n", reason.c_str());
   std::optional<ega::HostSettings> settings = PrepareSettings(line);
   if (!settings) return nullptr;
-  return OpenTerminal(std::move(*settings), mute);
+  return OpenTerminal(std::move(*settings), mute || !SdlModule().ok());
+}
+
+// The window, or a failure that says why there is none.
+ega::Expected<std::unique_ptr<ega::CommonHost>> OpenWindow(const ega::CommandLine& line, ega::HostSettings settings,
+                                                           bool mute) {
+  const auto& module = SdlModule();
+  if (!module) return ega::Failure{"cannot open a window: " + module.message()};
+  const ega::WindowRequest window{
+      .size = {line.window_width, line.window_height}, .fullscreen = line.fullscreen, .mute = mute};
+  return (*module)->open_window(std::move(settings), window);
 }
 
 // The host the command line asks for, or nothing with the reason shown.
@@ -122,12 +167,9 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
   const std::optional<bool> mute = Mute(line);
   if (!mute) return nullptr;
   if (line.terminal) return OpenTerminal(std::move(*settings), *mute);
-  std::string error;
-  const ega::WindowSettings window_settings{
-      .size = {line.window_width, line.window_height}, .fullscreen = line.fullscreen, .mute = *mute};
-  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(*settings), window_settings, error);
-  if (window == nullptr) return TerminalInstead(line, error, *mute);
-  return window;
+  auto window = OpenWindow(line, std::move(*settings), *mute);
+  if (!window) return TerminalInstead(line, window.message(), *mute);
+  return std::move(*window);
 }
 
 // The program, on whichever host; the host reports how it ended.

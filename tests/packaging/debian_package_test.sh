@@ -14,8 +14,8 @@ deb=$(ls "$1"/egacolors_*.deb 2>/dev/null) || { echo "no package in $1 (the repr
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Depends: what the program links (SDL2, libpng and the C and C++ run
-# time), found by dpkg-shlibdeps; nothing for the fonts, which are compiled in.
+# Depends: what the program and its window's module link (SDL2, libpng and
+# the C and C++ run time), found by dpkg-shlibdeps; nothing for the fonts, which are compiled in.
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
   echo "$depends" | grep -q "\b$package\b" || fail "Depends lacks $package: $depends"
@@ -31,6 +31,21 @@ for path in usr/bin/egacolors usr/share/applications/io.github.egacolors.egacolo
 done
 dpkg-deb -x "$deb" "$work/root"
 file "$work/root/usr/bin/egacolors" | grep -q ', stripped' || fail "the program in $deb is not stripped"
+# The window's module, in the program's own folder under the multiarch
+# library folder, stripped too, and found by the program: asked for a
+# window without a display, the module's SDL says there is none.
+module=$(cd "$work/root" && find usr/lib -name egacolors_sdl.so)
+case $module in
+  usr/lib/*-linux-gnu*/egacolors/egacolors_sdl.so) ;;
+  *) fail "the window's module is not in /usr/lib/<multiarch>/egacolors/ in $deb: ${module:-missing}" ;;
+esac
+file "$work/root/$module" | grep -q ', stripped' || fail "the window's module in $deb is not stripped"
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$work/root/usr/bin/egacolors" </dev/null 2>&1 >/dev/null) ||
+  true
+case $said in
+  "egacolors: no display to open a window on;"*) ;;
+  *) fail "the packaged program, asked for a window without a display, says: $said" ;;
+esac
 version=$("$work/root/usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
 [ -n "$version" ] || fail "the packaged program does not run"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version), the program's $version"

@@ -52,6 +52,14 @@ run_make install-strip DESTDIR="$root" || { cat "$work/make.log"; fail "make ins
 program=$root/usr/local/bin/egacolors
 file "$program" | grep -q ', stripped' || fail "make install-strip installed an unstripped program"
 "$program" --version >/dev/null || fail "the installed program does not run"
+# Its window's module, stripped as well, is found from where it was installed.
+file "$root/usr/local/lib/egacolors/egacolors_sdl.so" | grep -q ', stripped' ||
+  fail "make install-strip installed no stripped window's module"
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" </dev/null 2>&1 >/dev/null) || true
+case $said in
+  "egacolors: no display to open a window on;"*) ;;
+  *) fail "the installed program, asked for a window without a display, says: $said" ;;
+esac
 [ -f "$root/usr/local/share/zsh/site-functions/_egacolors" ] || fail "no zsh completion in site-functions"
 fish_folder=$(pkg-config --variable=completionsdir fish 2>/dev/null || echo /usr/local/share/fish/vendor_completions.d)
 [ -f "$root$fish_folder/egacolors.fish" ] || fail "no fish completion in $fish_folder"

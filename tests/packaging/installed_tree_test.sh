@@ -1,11 +1,13 @@
 #!/bin/sh
 # `cmake --install` into a scratch root, with the prefix a package has:
 # exactly the files a desktop system expects, each valid, with one version
-# and one date in all of them.
-#   installed_tree_test.sh BUILD_DIR SOURCE_DIR
+# and one date in all of them, and a program that finds its window's module
+# in MODULE_DIR (under the prefix).
+#   installed_tree_test.sh BUILD_DIR SOURCE_DIR MODULE_DIR
 set -eu
 build=$1
 source=$2
+module_dir=$3
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "$*"; exit 1; }
@@ -16,7 +18,7 @@ id=io.github.egacolors.egacolors
 sizes="16 22 24 32 48 64 128 256"
 
 expected=$( (
-  printf '%s\n' bin/egacolors share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+  printf '%s\n' bin/egacolors $module_dir/egacolors_sdl.so share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/doc/egacolors/changelog.gz share/doc/egacolors/copyright share/man/man1/egacolors.1.gz \
     share/icons/hicolor/scalable/apps/$id.svg share/bash-completion/completions/egacolors \
     share/fish/vendor_completions.d/egacolors.fish share/zsh/vendor-completions/_egacolors
@@ -34,6 +36,16 @@ for size in $sizes; do
 done
 grep -q '<svg xmlns="http://www.w3.org/2000/svg"[^>]* viewBox="0 0 16 16"' "$usr/share/icons/hicolor/scalable/apps/$id.svg" ||
   fail "the scalable icon is no SVG of the 16-pixel drawing"
+
+# The installed program opens its window through its module, which then
+# finds no display, and says so.
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$usr/bin/egacolors" </dev/null 2>&1 >/dev/null) || true
+case $said in
+  "egacolors: no display to open a window on;"*) ;;
+  *) fail "the installed program, asked for a window without a display, says: $said" ;;
+esac
+[ "$(stat -c %a "$usr/$module_dir/egacolors_sdl.so")" = 644 ] ||
+  fail "the window's module was installed $(stat -c %a "$usr/$module_dir/egacolors_sdl.so")"
 
 # The installed program runs, and the changelog and the metainfo name its version.
 version=$("$usr/bin/egacolors" --version | sed -n '1s/^egacolors //p')
