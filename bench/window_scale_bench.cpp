@@ -35,6 +35,29 @@ void ScaleWholeFrame(benchmark::State& state) {
 }
 BENCHMARK(ScaleWholeFrame)->Unit(benchmark::kMicrosecond);
 
+// The title screen's step: its background (attribute 0, most rows nothing
+// else) changes colour, at the default size, 1920x1440 and the letterbox
+// of 1920x1080 fullscreen.
+void ScaleBackgroundStep(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  auto frame = std::make_unique<Frame>();
+  for (int y = 40; y < 200; ++y) {
+    for (int x = 100; x < 540; x += 3) frame->attributes[static_cast<std::size_t>(y) * kPixelWidth + x] = 15;
+  }
+  SharpScaler scaler(kXrgb8888);
+  scaler.Resize(width, height);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  std::uint8_t step = 0;
+  for (auto _ : state) {
+    frame->palette[0] = Rgb{step, 0, 0};
+    ++step;
+    benchmark::DoNotOptimize(scaler.Scale(*frame, pixels.data(), width).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ScaleBackgroundStep)->Args({960, 720})->Args({1920, 1440})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+
 // Ten rows of text, a third of their cells blinking.
 void ScaleBlinkFlip(benchmark::State& state) {
   HeadlessHost host;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -108,28 +109,50 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
 }
 
 void SharpScaler::FindChangedRows(const Frame& frame) {
-  const bool all = !valid_ || frame.palette != last_.palette;
-  changed_.assign(kPixelHeight, all);
-  if (all) {
+  if (!valid_) {
+    changed_.assign(kPixelHeight, true);
     last_ = frame;
+    for (int y = 0; y < kPixelHeight; ++y) NoteAttributes(y);
     return;
   }
+  std::uint32_t recoloured = 0;  // a bit for each attribute whose colour changed
+  for (int i = 0; i < kAttributeCount; ++i) {
+    if (frame.palette[i] != last_.palette[i]) recoloured |= 1u << i;
+  }
+  last_.palette = frame.palette;
+  changed_.assign(kPixelHeight, false);
   for (int y = 0; y < kPixelHeight; ++y) {
     const std::size_t offset = static_cast<std::size_t>(y) * kPixelWidth;
-    if (std::memcmp(frame.attributes.data() + offset, last_.attributes.data() + offset, kPixelWidth) == 0) continue;
-    changed_[y] = true;
-    std::memcpy(last_.attributes.data() + offset, frame.attributes.data() + offset, kPixelWidth);
+    if (std::memcmp(frame.attributes.data() + offset, last_.attributes.data() + offset, kPixelWidth) != 0) {
+      std::memcpy(last_.attributes.data() + offset, frame.attributes.data() + offset, kPixelWidth);
+      NoteAttributes(y);
+      changed_[y] = true;
+    } else if ((row_attributes_[y] & recoloured) != 0) {
+      changed_[y] = true;
+    }
   }
 }
 
+// Only the low four bits of an attribute count, as in the packing.
+void SharpScaler::NoteAttributes(int y) {
+  const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth;
+  std::uint32_t held = 0;
+  for (int x = 0; x < kPixelWidth; ++x) held |= 1u << (attributes[x] & 0x0F);
+  row_attributes_[y] = static_cast<std::uint16_t>(held);
+  row_single_[y] = std::has_single_bit(held) ? static_cast<std::int8_t>(std::countr_zero(held)) : std::int8_t{-1};
+}
+
 void SharpScaler::StretchChangedRows(const Frame& frame) {
-  std::array<std::uint32_t, kAttributeCount> colors{};
-  for (int i = 0; i < kAttributeCount; ++i) colors[i] = PackedWord(frame.palette[i], format_);
+  for (int i = 0; i < kAttributeCount; ++i) colors_[i] = PackedWord(frame.palette[i], format_);
   const int out_width = width();
   for (int y = 0; y < kPixelHeight; ++y) {
     if (!changed_[y]) continue;
-    StretchRow(frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth, colors.data(),
-               stretched_.get() + static_cast<std::size_t>(y) * out_width);
+    std::uint32_t* out = stretched_.get() + static_cast<std::size_t>(y) * out_width;
+    if (row_single_[y] >= 0) {
+      std::fill_n(out, out_width, colors_[row_single_[y]]);
+    } else {
+      StretchRow(frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth, colors_.data(), out);
+    }
   }
 }
 
@@ -164,7 +187,19 @@ bool SharpScaler::OutputRowChanged(int y) const {
   return false;
 }
 
+bool SharpScaler::FillOutputRow(int y, std::uint32_t* row) const {
+  ColorSum sum;
+  for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
+    const int single = row_single_[tap->source];
+    if (single < 0) return false;
+    sum.Add(colors_[single], tap->weight);
+  }
+  std::fill_n(row, width(), sum.Color());
+  return true;
+}
+
 void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {
+  if (FillOutputRow(y, row)) return;
   const int out_width = width();
   const auto stretched = [&](const AxisTaps::Tap* tap) {
     return stretched_.get() + static_cast<std::size_t>(tap->source) * out_width;

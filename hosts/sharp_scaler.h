@@ -4,9 +4,12 @@
 // inside an output pixel, that one pixel mixes the colours by the share of
 // it that each covers. Colours are looked up in the frame's palette while
 // scaling, and only the rows whose picture changed since the last frame are
-// scaled again, so that a blinking cell costs its own rows and nothing more.
+// scaled again, so that a blinking cell costs its own rows and nothing more;
+// a palette change redraws only the rows that hold a changed attribute, and
+// rows of one attribute alone (a background) are filled, never mixed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,13 +76,18 @@ class SharpScaler {
   const std::vector<RowSpan>& Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels);
 
  private:
-  // Marks the picture rows of `frame` that differ from the last frame.
+  // Marks the picture rows of `frame` that differ from the last frame: in
+  // their attributes, or in the colour of an attribute they hold.
   void FindChangedRows(const Frame& frame);
+  void NoteAttributes(int y);
   // Scales the changed picture rows across, into stretched_.
   void StretchChangedRows(const Frame& frame);
   void StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const;
   bool OutputRowChanged(int y) const;
   void DrawOutputRow(int y, std::uint32_t* row) const;
+  // Output row `y` in one colour, when every picture row under it holds a
+  // single attribute; false when one holds more.
+  bool FillOutputRow(int y, std::uint32_t* row) const;
 
   PixelFormat format_;
   AxisTaps columns_;
@@ -93,6 +101,11 @@ class SharpScaler {
   // it is read, so never cleared.
   std::unique_ptr<std::uint32_t[]> stretched_;
   std::vector<bool> changed_;  // by picture row, in this Scale
+  // By picture row of the last frame: a bit for each attribute it holds,
+  // and the one attribute of a row that holds only one (-1: more).
+  std::vector<std::uint16_t> row_attributes_ = std::vector<std::uint16_t>(kPixelHeight);
+  std::vector<std::int8_t> row_single_ = std::vector<std::int8_t>(kPixelHeight);
+  std::array<std::uint32_t, kAttributeCount> colors_{};  // the palette packed, for this Scale
   Frame last_;                 // the frame last drawn
   bool valid_ = false;         // last_ and stretched_ hold what was last drawn
   std::vector<RowSpan> drawn_;
