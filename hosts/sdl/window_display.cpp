@@ -8,6 +8,7 @@
 
 #include "hosts/frame_schedule.h"
 #include "hosts/script/quoted.h"
+#include "hosts/sdl/bare_x_fullscreen.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/renderer_presenter.h"
 #include "hosts/sdl/surface_presenter.h"
@@ -134,7 +135,12 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, con
   }
   // After the presenter, whose renderer may have made the window anew.
   SetWindowIcon(window);
-  return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, std::move(presenter)));
+  auto display = std::unique_ptr<WindowDisplay>(new WindowDisplay(window, std::move(presenter)));
+  display->windowed_.w = size.width;
+  display->windowed_.h = size.height;
+  SDL_GetWindowPosition(window, &display->windowed_.x, &display->windowed_.y);
+  if (settings.fullscreen) FollowFullscreenWithoutWindowManager(window, display->windowed_);
+  return display;
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -145,7 +151,12 @@ WindowDisplay::~WindowDisplay() {
 
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!fullscreen) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  FollowFullscreenWithoutWindowManager(window_, windowed_);
 }
 
 void WindowDisplay::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -53,6 +53,7 @@ class WindowDisplay {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
+  SDL_Rect windowed_{};  // the window's place and size when not fullscreen
 };
 
 }  // namespace ega
