@@ -118,12 +118,11 @@ std::unique_ptr<ega::CommonHost> MakeHost(const ega::CommandLine& line) {
   const std::optional<bool> mute = Mute(line);
   if (!mute) return nullptr;
   if (line.terminal) return OpenTerminal(std::move(*settings), *mute);
-  std::string error;
   const ega::WindowSettings window_settings{
       .size = {line.window_width, line.window_height}, .fullscreen = line.fullscreen, .mute = *mute};
-  std::unique_ptr<ega::SdlHost> window = ega::SdlHost::Open(std::move(*settings), window_settings, error);
-  if (window == nullptr) return TerminalInstead(line, error, *mute);
-  return window;
+  ega::Expected<std::unique_ptr<ega::SdlHost>> window = ega::SdlHost::Open(std::move(*settings), window_settings);
+  if (!window) return TerminalInstead(line, window.message(), *mute);
+  return std::move(*window);
 }
 
 // The program, on whichever host; the host reports how it ended.

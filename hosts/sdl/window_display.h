@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "console/expected.h"
 #include "console/frame.h"
 #include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
@@ -27,10 +28,9 @@ struct WindowSettings {
 
 class WindowDisplay {
  public:
-  // Opens the window on the user's display. Nothing, with the reason in
-  // `error`, when there is no display to show it on.
-  static std::unique_ptr<WindowDisplay> Open(const std::string& title, const WindowSettings& settings,
-                                             std::string& error);
+  // Opens the window on the user's display; fails when there is no display
+  // to show it on.
+  static Expected<std::unique_ptr<WindowDisplay>> Open(const std::string& title, const WindowSettings& settings);
   ~WindowDisplay();
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
