@@ -121,8 +121,6 @@ Expected<std::unique_ptr<WindowDisplay>> WindowDisplay::Open(const std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return presenter.failure();
   }
-  // After the presenter, whose renderer may have made the window anew.
-  SetWindowIcon(window);
   auto display = std::unique_ptr<WindowDisplay>(new WindowDisplay(window, std::move(*presenter)));
   display->windowed_.w = size.width;
   display->windowed_.h = size.height;
@@ -135,6 +133,16 @@ WindowDisplay::~WindowDisplay() {
   presenter_.reset();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The icon, half a megabyte of images for the window system, waits until
+// the first picture is on the screen: the picture is what the user waits
+// for. It comes after the presenter, whose renderer may make the window anew.
+void WindowDisplay::Show(const Frame& frame) {
+  presenter_->Show(frame);
+  if (icon_set_) return;
+  SetWindowIcon(window_);
+  icon_set_ = true;
 }
 
 void WindowDisplay::ToggleFullscreen() {

@@ -36,7 +36,7 @@ class WindowDisplay {
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
   // Shows `frame`, its attributes resolved through its palette now.
-  void Show(const Frame& frame) { presenter_->Show(frame); }
+  void Show(const Frame& frame);
   // What the window system did to the window, for the next Show.
   void ContentsLost() { presenter_->ContentsLost(); }
   void SizeChanged() { presenter_->SizeChanged(); }
@@ -53,7 +53,8 @@ class WindowDisplay {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
-  SDL_Rect windowed_{};  // the window's place and size when not fullscreen
+  SDL_Rect windowed_{};    // the window's place and size when not fullscreen
+  bool icon_set_ = false;  // the icon is given with the first picture
 };
 
 }  // namespace ega
