@@ -35,15 +35,19 @@ void ScaleWholeFrame(benchmark::State& state) {
 }
 BENCHMARK(ScaleWholeFrame)->Unit(benchmark::kMicrosecond);
 
-// The title screen's step: its background (attribute 0, most rows nothing
-// else) changes colour, at the default size, 1920x1440 and the letterbox
-// of 1920x1080 fullscreen.
+// The title screen's step: its background (attribute 0) changes colour
+// behind a white border and the strokes of its lettering, at the default
+// size, 1920x1440 and the letterbox of 1920x1080 fullscreen.
 void ScaleBackgroundStep(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   auto frame = std::make_unique<Frame>();
-  for (int y = 40; y < 200; ++y) {
-    for (int x = 100; x < 540; x += 3) frame->attributes[static_cast<std::size_t>(y) * kPixelWidth + x] = 15;
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      const bool border = x < 5 || x >= kPixelWidth - 5 || y < 5 || y >= kPixelHeight - 5;
+      const bool stroke = y >= 40 && y < 200 && x >= 100 && x < 540 && x % 16 < 6;
+      if (border || stroke) frame->attributes[static_cast<std::size_t>(y) * kPixelWidth + x] = 15;
+    }
   }
   SharpScaler scaler(kXrgb8888);
   scaler.Resize(width, height);

@@ -192,7 +192,7 @@ std::unique_ptr<Frame> BandedFrame() {
   return frame;
 }
 
-TEST(SharpScaler, RowsOfOneAttributeAreFilledWithTheColoursTheMixingGives) {
+TEST(SharpScaler, RowsOfOneAttributeGiveTheColoursOfRowsOfMany) {
   // The same picture with every row's first pixel in another attribute of
   // the same colour: no row is of one attribute alone, so all are mixed.
   const auto banded = BandedFrame();
@@ -222,6 +222,28 @@ TEST(SharpScaler, APaletteChangeRedrawsOnlyTheRowsThatHoldTheAttribute) {
   EXPECT_EQ(pixels, ScaleOnce(*frame, 1920, 1440).pixels);
   frame->palette[15] = {9, 9, 9};
   EXPECT_TRUE(scaler.Scale(*frame, pixels.data(), 1920).empty()) << "an attribute no pixel holds";
+  // A row drawn afresh after recolouring mixes with its neighbours in their
+  // new colours.
+  for (int x = 0; x < kPixelWidth; x += 2) frame->attributes[130 * kPixelWidth + x] = 1;
+  scaler.Scale(*frame, pixels.data(), 1920);
+  EXPECT_EQ(pixels, ScaleOnce(*frame, 1920, 1440).pixels) << "a row changed after a recolouring";
+}
+
+// Mixed pixels everywhere: every recoloured one is summed to the same bits
+// as scaling the whole picture, enlarged or reduced.
+TEST(SharpScaler, RecolouringGivesTheSamePictureAsScalingAgain) {
+  for (const auto& [width, height] : {std::pair{960, 720}, {1437, 1078}, {320, 240}}) {
+    auto frame = RandomFrame(5);
+    SharpScaler scaler(kXrgb8888);
+    scaler.Resize(width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    scaler.Scale(*frame, pixels.data(), width);
+    for (const int attribute : {0, 7, 15}) {
+      frame->palette[attribute] = {static_cast<std::uint8_t>(attribute * 9), 200, 33};
+      EXPECT_EQ(scaler.Scale(*frame, pixels.data(), width), (std::vector<RowSpan>{{0, height}}));
+      EXPECT_EQ(pixels, ScaleOnce(*frame, width, height).pixels) << width << "x" << height << ", attribute " << attribute;
+    }
+  }
 }
 
 }  // namespace
