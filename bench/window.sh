@@ -3,7 +3,8 @@
 # a virtual machine, a remote desktop, CI or a laptop without a working GL
 # driver has it), each figure beside its target:
 #   - CPU over SECONDS on the title screen (its background steps through the
-#     colours), on a tutorial page with blinking text, and in the menu;
+#     colours), on a tutorial page with blinking text, and in the menu; and
+#     on the title screen in a 1920x1440 window and fullscreen at 1920x1080;
 #   - wake-ups a second in the menu: context switches of all its threads;
 #   - peak resident memory (VmHWM) over all of that;
 #   - start to first picture: from starting the program until the screen
@@ -51,7 +52,7 @@ program_core=$((cores > 1 ? 1 : 0))
 
 # Xvfb picks a free display and writes its number once it is ready; -br
 # gives it a black screen, so that a first picture is anything else.
-taskset -c "$xvfb_core" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -br \
+taskset -c "$xvfb_core" Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -br \
   3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 tries=0
@@ -142,6 +143,21 @@ if [ "$status" -ne 0 ] || ! grep -q 'EGA Color Demonstration' "$work/state.json"
   exit 1
 fi
 
+# ---- egacolors in large windows: the title screen alone ----------------------
+
+title_cpu_in() {
+  start "$binary" "$@"
+  sleep 1
+  measure
+  kill -TERM "$program_pid"
+  wait "$program_pid" || true
+  program_pid=""
+}
+title_cpu_in --size 1920x1440
+large_cpu=$cpu_percent
+title_cpu_in --fullscreen
+fullscreen_cpu=$cpu_percent
+
 # ---- dosbox, where installed ----------------------------------------------------
 
 if [ -n "$emulator" ]; then
@@ -172,6 +188,8 @@ echo "window under Xvfb, $seconds s a screen, medians of $runs:"
     fi
   }
   row "CPU, title screen" "$title_cpu" "%" "<= 1.0 %" "${e_cpu:-0}"
+  row "CPU, title screen, 1920x1440 window" "$large_cpu" "%" "<= 1.2 x default" "${e_cpu:-0}"
+  row "CPU, title screen, fullscreen 1920x1080" "$fullscreen_cpu" "%" "<= 1.2 x default" "${e_cpu:-0}"
   row "CPU, tutorial page with blinking text" "$blink_cpu" "%" "<= 1.0 %" "${e_cpu:-0}"
   row "CPU, menu" "$menu_cpu" "%" "<= 0.2 %" "${e_cpu:-0}"
   row "wake-ups a second, menu" "$menu_wakeups" "/s" "<= 15 /s" "${e_wakeups:-0}"

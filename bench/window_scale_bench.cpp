@@ -35,6 +35,33 @@ void ScaleWholeFrame(benchmark::State& state) {
 }
 BENCHMARK(ScaleWholeFrame)->Unit(benchmark::kMicrosecond);
 
+// The title screen's step: its background (attribute 0) changes colour
+// behind a white border and the strokes of its lettering, at the default
+// size, 1920x1440 and the letterbox of 1920x1080 fullscreen.
+void ScaleBackgroundStep(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  auto frame = std::make_unique<Frame>();
+  for (int y = 0; y < kPixelHeight; ++y) {
+    for (int x = 0; x < kPixelWidth; ++x) {
+      const bool border = x < 5 || x >= kPixelWidth - 5 || y < 5 || y >= kPixelHeight - 5;
+      const bool stroke = y >= 40 && y < 200 && x >= 100 && x < 540 && x % 16 < 6;
+      if (border || stroke) frame->attributes[static_cast<std::size_t>(y) * kPixelWidth + x] = 15;
+    }
+  }
+  SharpScaler scaler(kXrgb8888);
+  scaler.Resize(width, height);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  std::uint8_t step = 0;
+  for (auto _ : state) {
+    frame->palette[0] = Rgb{step, 0, 0};
+    ++step;
+    benchmark::DoNotOptimize(scaler.Scale(*frame, pixels.data(), width).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ScaleBackgroundStep)->Args({960, 720})->Args({1920, 1440})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+
 // Ten rows of text, a third of their cells blinking.
 void ScaleBlinkFlip(benchmark::State& state) {
   HeadlessHost host;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -87,16 +88,26 @@ void SharpScaler::Resize(int width, int height) {
   // Left uninitialised, as make_unique_for_overwrite (which the page's
   // standard library lacks) would leave it.
   stretched_.reset(new std::uint32_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
+  column_codes_.assign(static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width()), 0);
+  runs_.assign(static_cast<std::size_t>(this->height()), {});
   valid_ = false;
 }
 
 const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
   drawn_.clear();
+  for (int i = 0; i < kAttributeCount; ++i) colors_[i] = PackedWord(frame.palette[i], format_);
   FindChangedRows(frame);
-  StretchChangedRows(frame);
   for (int y = 0; y < height(); ++y) {
-    if (!OutputRowChanged(y)) continue;
-    DrawOutputRow(y, pixels + static_cast<std::ptrdiff_t>(y) * pitch_pixels);
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
+    if (TapsAny(y, redrawn_)) {
+      RefreshStretchedRows(y);
+      DrawOutputRow(y, row);
+      runs_[y].clear();
+    } else if (TapsAny(y, recoloured_)) {
+      Recolour(y, row);
+    } else {
+      continue;
+    }
     if (!drawn_.empty() && drawn_.back().first + drawn_.back().count == y) {
       ++drawn_.back().count;
     } else {
@@ -108,29 +119,132 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
 }
 
 void SharpScaler::FindChangedRows(const Frame& frame) {
-  const bool all = !valid_ || frame.palette != last_.palette;
-  changed_.assign(kPixelHeight, all);
-  if (all) {
+  if (!valid_) {
+    redrawn_.assign(kPixelHeight, true);
+    recoloured_.assign(kPixelHeight, false);
+    stretched_fresh_.assign(kPixelHeight, false);
     last_ = frame;
+    for (int y = 0; y < kPixelHeight; ++y) NoteAttributes(y);
     return;
   }
+  std::uint32_t recoloured = 0;  // a bit for each attribute whose colour changed
+  for (int i = 0; i < kAttributeCount; ++i) {
+    if (frame.palette[i] != last_.palette[i]) recoloured |= 1u << i;
+  }
+  last_.palette = frame.palette;
+  redrawn_.assign(kPixelHeight, false);
+  recoloured_.assign(kPixelHeight, false);
   for (int y = 0; y < kPixelHeight; ++y) {
     const std::size_t offset = static_cast<std::size_t>(y) * kPixelWidth;
-    if (std::memcmp(frame.attributes.data() + offset, last_.attributes.data() + offset, kPixelWidth) == 0) continue;
-    changed_[y] = true;
-    std::memcpy(last_.attributes.data() + offset, frame.attributes.data() + offset, kPixelWidth);
+    if (std::memcmp(frame.attributes.data() + offset, last_.attributes.data() + offset, kPixelWidth) != 0) {
+      std::memcpy(last_.attributes.data() + offset, frame.attributes.data() + offset, kPixelWidth);
+      NoteAttributes(y);
+      redrawn_[y] = true;
+      stretched_fresh_[y] = false;
+    } else if ((row_attributes_[y] & recoloured) != 0) {
+      recoloured_[y] = true;
+      stretched_fresh_[y] = false;
+    }
   }
 }
 
-void SharpScaler::StretchChangedRows(const Frame& frame) {
-  std::array<std::uint32_t, kAttributeCount> colors{};
-  for (int i = 0; i < kAttributeCount; ++i) colors[i] = PackedWord(frame.palette[i], format_);
-  const int out_width = width();
-  for (int y = 0; y < kPixelHeight; ++y) {
-    if (!changed_[y]) continue;
-    StretchRow(frame.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth, colors.data(),
-               stretched_.get() + static_cast<std::size_t>(y) * out_width);
+// Only the low four bits of an attribute count, as in the packing.
+void SharpScaler::NoteAttributes(int y) {
+  const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth;
+  std::uint32_t held = 0;
+  for (int x = 0; x < kPixelWidth; ++x) held |= 1u << (attributes[x] & 0x0F);
+  row_attributes_[y] = static_cast<std::uint16_t>(held);
+  codes_fresh_[y] = false;
+}
+
+void SharpScaler::FindColumnCodes(int y) {
+  const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth;
+  std::uint8_t* codes = column_codes_.data() + static_cast<std::size_t>(y) * width();
+  for (int x = 0; x < width(); ++x) {
+    const std::uint8_t first = attributes[columns_.begin(x)->source] & 0x0F;
+    codes[x] = first;
+    for (const AxisTaps::Tap* tap = columns_.begin(x) + 1; tap != columns_.end(x); ++tap) {
+      if ((attributes[tap->source] & 0x0F) != first) codes[x] = kMixed;
+    }
   }
+  codes_fresh_[y] = true;
+}
+
+bool SharpScaler::TapsAny(int y, const std::vector<bool>& rows) const {
+  for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
+    if (rows[tap->source]) return true;
+  }
+  return false;
+}
+
+void SharpScaler::RefreshStretchedRows(int y) {
+  for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
+    if (stretched_fresh_[tap->source]) continue;
+    const std::size_t source = tap->source;
+    StretchRow(last_.attributes.data() + source * kPixelWidth, colors_.data(),
+               stretched_.get() + source * static_cast<std::size_t>(width()));
+    stretched_fresh_[source] = true;
+  }
+}
+
+// An output pixel is of one attribute when every picture pixel under it is.
+void SharpScaler::FindRuns(int y) {
+  std::vector<ColorRun>& runs = runs_[y];
+  runs.clear();
+  for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
+    if (!codes_fresh_[tap->source]) FindColumnCodes(tap->source);
+  }
+  const auto codes = [&](const AxisTaps::Tap* tap) {
+    return column_codes_.data() + static_cast<std::size_t>(tap->source) * width();
+  };
+  const std::uint8_t* first = codes(rows_.begin(y));
+  for (int x = 0; x < width(); ++x) {
+    std::uint8_t code = first[x];
+    for (const AxisTaps::Tap* tap = rows_.begin(y) + 1; tap != rows_.end(y); ++tap) {
+      if (codes(tap)[x] != code) code = kMixed;
+    }
+    if (!runs.empty() && runs.back().code == code) {
+      ++runs.back().end;
+    } else {
+      runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(x + 1), code});
+    }
+  }
+}
+
+void SharpScaler::Recolour(int y, std::uint32_t* row) {
+  if (runs_[y].empty()) FindRuns(y);
+  for (const ColorRun& run : runs_[y]) {
+    if (run.code != kMixed) {
+      std::fill(row + run.begin, row + run.end, colors_[run.code]);
+      continue;
+    }
+    for (int x = run.begin; x < run.end; ++x) row[x] = MixedPixel(x, y);
+  }
+}
+
+// The same sums, in the same order, as stretching across and then mixing
+// the stretched rows: the colour comes out the same to the last bit.
+std::uint32_t SharpScaler::MixedPixel(int x, int y) const {
+  const auto across = [&](const AxisTaps::Tap* row) {
+    const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(row->source) * kPixelWidth;
+    if (!column_first_.empty()) {
+      const int source = column_first_[x];
+      const std::uint32_t weight = column_second_weight_[x];
+      const std::uint32_t color = colors_[attributes[source] & 0x0F];
+      return weight == 0 ? color : Mix(color, colors_[attributes[source + 1] & 0x0F], weight);
+    }
+    ColorSum sum;
+    for (const AxisTaps::Tap* column = columns_.begin(x); column != columns_.end(x); ++column) {
+      sum.Add(colors_[attributes[column->source] & 0x0F], column->weight);
+    }
+    return sum.Color();
+  };
+  const AxisTaps::Tap* first = rows_.begin(y);
+  if (rows_.count(y) == 1) return across(first);
+  if (rows_.count(y) == 2) return Mix(across(first), across(first + 1), (first + 1)->weight);
+  ColorSum down;
+  for (const AxisTaps::Tap* row = first; row != rows_.end(y); ++row) down.Add(across(row), row->weight);
+  return down.Color();
 }
 
 void SharpScaler::StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const {
@@ -155,13 +269,6 @@ void SharpScaler::StretchRow(const std::uint8_t* attributes, const std::uint32_t
     for (; tap != end; ++tap) sum.Add(colors[attributes[tap->source]], tap->weight);
     out[x] = sum.Color();
   }
-}
-
-bool SharpScaler::OutputRowChanged(int y) const {
-  for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
-    if (changed_[tap->source]) return true;
-  }
-  return false;
 }
 
 void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {

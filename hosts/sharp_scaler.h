@@ -4,9 +4,14 @@
 // inside an output pixel, that one pixel mixes the colours by the share of
 // it that each covers. Colours are looked up in the frame's palette while
 // scaling, and only the rows whose picture changed since the last frame are
-// scaled again, so that a blinking cell costs its own rows and nothing more.
+// scaled again, so that a blinking cell costs its own rows and nothing more;
+// a palette change touches only the rows that hold a recoloured attribute,
+// and recolours them without scaling again: each output row is kept as runs
+// of pixels of one attribute, filled in the new colour, and the few mixed
+// pixels where blocks meet are summed afresh, to the same bits.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,13 +78,37 @@ class SharpScaler {
   const std::vector<RowSpan>& Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels);
 
  private:
-  // Marks the picture rows of `frame` that differ from the last frame.
+  // An output pixel over picture pixels of more than one attribute.
+  static constexpr std::uint8_t kMixed = 0xFF;
+  // Output pixels [begin, end) of a row, all of attribute `code`, or all
+  // mixed (kMixed).
+  struct ColorRun {
+    std::uint16_t begin = 0;
+    std::uint16_t end = 0;
+    std::uint8_t code = 0;
+  };
+
+  // Sorts the picture rows of `frame` into those whose attributes changed
+  // since the last frame (redrawn_) and those that only hold an attribute
+  // whose colour changed (recoloured_).
   void FindChangedRows(const Frame& frame);
-  // Scales the changed picture rows across, into stretched_.
-  void StretchChangedRows(const Frame& frame);
+  // The attributes picture row `y` of last_ holds; its column codes are
+  // found again when next needed.
+  void NoteAttributes(int y);
+  void FindColumnCodes(int y);
+  // Whether a picture row under output row `y` is marked in `rows`.
+  bool TapsAny(int y, const std::vector<bool>& rows) const;
+  // Stretches again the picture rows under output row `y` that are stale.
+  void RefreshStretchedRows(int y);
   void StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const;
-  bool OutputRowChanged(int y) const;
   void DrawOutputRow(int y, std::uint32_t* row) const;
+  // The runs of output row `y`, from the column codes of the rows under it;
+  // found when the row is first recoloured after it was drawn afresh.
+  void FindRuns(int y);
+  // Output row `y` in the palette's new colours, from its runs: a fill for
+  // each run of one attribute, the mixed pixels summed afresh.
+  void Recolour(int y, std::uint32_t* row);
+  std::uint32_t MixedPixel(int x, int y) const;
 
   PixelFormat format_;
   AxisTaps columns_;
@@ -92,7 +121,23 @@ class SharpScaler {
   // Each picture row scaled across to the output's width; written before
   // it is read, so never cleared.
   std::unique_ptr<std::uint32_t[]> stretched_;
-  std::vector<bool> changed_;  // by picture row, in this Scale
+  // By picture row, in this Scale: its attributes changed, so the output
+  // rows over it are drawn afresh; or only a colour it holds changed, so
+  // they are recoloured through their runs.
+  std::vector<bool> redrawn_;
+  std::vector<bool> recoloured_;
+  // By picture row: stretched_ holds it in the current palette's colours.
+  // A row whose colours changed is stretched again only when an output row
+  // over it is drawn afresh; recolouring does without it.
+  std::vector<bool> stretched_fresh_;
+  // By picture row of the last frame, a bit for each attribute it holds.
+  std::vector<std::uint16_t> row_attributes_ = std::vector<std::uint16_t>(kPixelHeight);
+  // By picture row and output column: the one attribute of the picture
+  // pixels under the column, or kMixed.
+  std::vector<std::uint8_t> column_codes_;
+  std::vector<bool> codes_fresh_ = std::vector<bool>(kPixelHeight);  // by picture row
+  std::vector<std::vector<ColorRun>> runs_;  // by output row; empty: not found since drawn
+  std::array<std::uint32_t, kAttributeCount> colors_{};  // the palette packed, for this Scale
   Frame last_;                 // the frame last drawn
   bool valid_ = false;         // last_ and stretched_ hold what was last drawn
   std::vector<RowSpan> drawn_;

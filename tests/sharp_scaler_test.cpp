@@ -179,5 +179,72 @@ TEST(SharpScaler, OnlyTheRowsOfAChangeAreDrawnAgain) {
   EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 800), (std::vector<RowSpan>{{0, 600}})) << "after Resize";
 }
 
+// Bands of rows in one attribute each, their edges falling inside output
+// pixels at most sizes, with the ink of a few glyphs on some of them: the
+// title screen's layout.
+std::unique_ptr<Frame> BandedFrame() {
+  auto frame = RandomFrame(11);
+  for (int y = 0; y < kPixelHeight; ++y) {
+    const std::uint8_t band = static_cast<std::uint8_t>((y / 7) % 3);
+    for (int x = 0; x < kPixelWidth; ++x) frame->attributes[y * kPixelWidth + x] = band;
+    if (y >= 100 && y < 160) frame->attributes[y * kPixelWidth + 200 + y] = 9;
+  }
+  return frame;
+}
+
+TEST(SharpScaler, RowsOfOneAttributeGiveTheColoursOfRowsOfMany) {
+  // The same picture with every row's first pixel in another attribute of
+  // the same colour: no row is of one attribute alone, so all are mixed.
+  const auto banded = BandedFrame();
+  auto mixed = std::make_unique<Frame>(*banded);
+  for (int band = 0; band < 3; ++band) mixed->palette[12 + band] = banded->palette[band];
+  for (int y = 0; y < kPixelHeight; ++y) mixed->attributes[y * kPixelWidth] = static_cast<std::uint8_t>(12 + (y / 7) % 3);
+  for (const auto& [width, height] : {std::pair{960, 720}, {1920, 1440}, {1440, 1080}, {1437, 1078}, {320, 240}}) {
+    EXPECT_EQ(ScaleOnce(*banded, width, height).pixels, ScaleOnce(*mixed, width, height).pixels)
+        << width << "x" << height;
+  }
+}
+
+TEST(SharpScaler, APaletteChangeRedrawsOnlyTheRowsThatHoldTheAttribute) {
+  auto frame = BandedFrame();
+  SharpScaler scaler(kXrgb8888);
+  scaler.Resize(1920, 1440);
+  std::vector<std::uint32_t> pixels(1920 * 1440);
+  scaler.Scale(*frame, pixels.data(), 1920);
+  // Attribute 9 is on picture rows 100 to 159 alone: output rows 411 to
+  // 658, the first and last mixed with the rows beside them.
+  frame->palette[9] = {1, 2, 3};
+  EXPECT_EQ(scaler.Scale(*frame, pixels.data(), 1920), (std::vector<RowSpan>{{411, 248}}));
+  EXPECT_EQ(pixels, ScaleOnce(*frame, 1920, 1440).pixels) << "the change alone differs from drawing it all";
+  // A band's colour steps, as the title's background does: every third band.
+  frame->palette[0] = {200, 100, 50};
+  EXPECT_FALSE(scaler.Scale(*frame, pixels.data(), 1920).empty());
+  EXPECT_EQ(pixels, ScaleOnce(*frame, 1920, 1440).pixels);
+  frame->palette[15] = {9, 9, 9};
+  EXPECT_TRUE(scaler.Scale(*frame, pixels.data(), 1920).empty()) << "an attribute no pixel holds";
+  // A row drawn afresh after recolouring mixes with its neighbours in their
+  // new colours.
+  for (int x = 0; x < kPixelWidth; x += 2) frame->attributes[130 * kPixelWidth + x] = 1;
+  scaler.Scale(*frame, pixels.data(), 1920);
+  EXPECT_EQ(pixels, ScaleOnce(*frame, 1920, 1440).pixels) << "a row changed after a recolouring";
+}
+
+// Mixed pixels everywhere: every recoloured one is summed to the same bits
+// as scaling the whole picture, enlarged or reduced.
+TEST(SharpScaler, RecolouringGivesTheSamePictureAsScalingAgain) {
+  for (const auto& [width, height] : {std::pair{960, 720}, {1437, 1078}, {320, 240}}) {
+    auto frame = RandomFrame(5);
+    SharpScaler scaler(kXrgb8888);
+    scaler.Resize(width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    scaler.Scale(*frame, pixels.data(), width);
+    for (const int attribute : {0, 7, 15}) {
+      frame->palette[attribute] = {static_cast<std::uint8_t>(attribute * 9), 200, 33};
+      EXPECT_EQ(scaler.Scale(*frame, pixels.data(), width), (std::vector<RowSpan>{{0, height}}));
+      EXPECT_EQ(pixels, ScaleOnce(*frame, width, height).pixels) << width << "x" << height << ", attribute " << attribute;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ega

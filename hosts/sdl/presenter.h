@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "console/expected.h"
 #include "console/frame.h"
 
 namespace ega {
@@ -32,7 +33,7 @@ enum class Presentation {
   kGpu,       // "gpu": SDL's renderer, the graphics card where there is one
 };
 
-// The presenter for `window`, or nothing with the reason in `error`.
-std::unique_ptr<Presenter> MakePresenter(Presentation presentation, SDL_Window* window, std::string& error);
+// The presenter for `window`, or the reason there is none.
+Expected<std::unique_ptr<Presenter>> MakePresenter(Presentation presentation, SDL_Window* window);
 
 }  // namespace ega

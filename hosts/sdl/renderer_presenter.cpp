@@ -40,20 +40,22 @@ void RendererPresenter::Show(const Frame& frame) {
   Compose();
 }
 
-bool RendererPresenter::PrepareScaler(const PixelRect& target) {
+Expected<void> RendererPresenter::PrepareScaler(const PixelRect& target) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return false;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) {
+    return Failure{"the renderer cannot draw into textures"};
+  }
   PrescaleFactors factors = SharpPrescale(target);
   if (max_texture_width_ > 0) factors.horizontal = std::min(factors.horizontal, std::max(1, max_texture_width_ / kPixelWidth));
   if (max_texture_height_ > 0) factors.vertical = std::min(factors.vertical, std::max(1, max_texture_height_ / kPixelHeight));
-  if (enlarged_ != nullptr && factors == enlarged_factors_) return true;
+  if (enlarged_ != nullptr && factors == enlarged_factors_) return Done();
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                 kPixelWidth * factors.horizontal, kPixelHeight * factors.vertical);
-  if (enlarged_ == nullptr) return false;
+  if (enlarged_ == nullptr) return Failure{std::string("no texture for the enlarged picture: ") + SDL_GetError()};
   SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
   enlarged_factors_ = factors;
-  return true;
+  return Done();
 }
 
 void RendererPresenter::Compose() {

@@ -30,9 +30,10 @@ class RendererPresenter : public Presenter {
 
  private:
   void RecreateTextures();
-  // The enlarged copy for sharp scaling, sized for `target`; false when the
-  // renderer cannot draw into textures.
-  bool PrepareScaler(const PixelRect& target);
+  // The enlarged copy for sharp scaling, sized for `target`; fails when the
+  // renderer cannot draw into textures, and the picture is then scaled in
+  // one smooth step.
+  Expected<void> PrepareScaler(const PixelRect& target);
   void Compose();
 
   SDL_Renderer* renderer_;

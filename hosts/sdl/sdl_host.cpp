@@ -22,17 +22,17 @@ constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(HostSettings settings, const WindowSettings& window, std::string& error) {
+Expected<std::unique_ptr<SdlHost>> SdlHost::Open(HostSettings settings, const WindowSettings& window) {
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   // The program's own handlers of SIGINT and SIGTERM are in force already;
   // SDL is not to put its own in their place.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(kTitle, window, error);
-  if (display == nullptr) {
+  Expected<std::unique_ptr<WindowDisplay>> display = WindowDisplay::Open(kTitle, window);
+  if (!display) {
     SDL_Quit();
-    return nullptr;
+    return display.failure();
   }
-  return std::unique_ptr<SdlHost>(new SdlHost(std::move(display), std::move(settings), window));
+  return std::unique_ptr<SdlHost>(new SdlHost(std::move(*display), std::move(settings), window));
 }
 
 SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowSettings& window)

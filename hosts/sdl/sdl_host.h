@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "console/expected.h"
 #include "hosts/common_host.h"
 #include "hosts/sdl/key_translation.h"
 #include "hosts/sdl/sdl_speaker.h"
@@ -23,9 +24,9 @@ namespace ega {
 
 class SdlHost : public CommonHost {
  public:
-  // Opens the window and the speaker. Nothing, with the reason in `error`,
-  // when there is no display to open the window on.
-  static std::unique_ptr<SdlHost> Open(HostSettings settings, const WindowSettings& window, std::string& error);
+  // Opens the window and the speaker; fails when there is no display to
+  // open the window on.
+  static Expected<std::unique_ptr<SdlHost>> Open(HostSettings settings, const WindowSettings& window);
   ~SdlHost() override = default;
 
  protected:

@@ -12,10 +12,9 @@ namespace {
 
 Expected<std::unique_ptr<CommonHost>> OpenWindow(HostSettings settings, const WindowRequest& request) {
   const WindowSettings window{.size = request.size, .fullscreen = request.fullscreen, .mute = request.mute};
-  std::string error;
-  std::unique_ptr<CommonHost> host = SdlHost::Open(std::move(settings), window, error);
-  if (host == nullptr) return Failure{error};
-  return host;
+  Expected<std::unique_ptr<SdlHost>> host = SdlHost::Open(std::move(settings), window);
+  if (!host) return host.failure();
+  return std::unique_ptr<CommonHost>(std::move(*host));
 }
 
 std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<StandaloneSpeaker>(); }

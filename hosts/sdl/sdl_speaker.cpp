@@ -22,13 +22,13 @@ SdlSpeaker::~SdlSpeaker() {
   if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlSpeaker::Open() {
+Expected<void> SdlSpeaker::Open() {
   // The sound libraries report a missing device on standard error.
   const QuietStderr quiet;
   if (!audio_initialised_) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       unavailable_ = true;
-      return false;
+      return Failure{std::string("no sound: ") + SDL_GetError()};
     }
     audio_initialised_ = true;
   }
@@ -44,17 +44,18 @@ bool SdlSpeaker::Open() {
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     // Silent from now on; the sound system's threads need not run.
+    Failure failure{std::string("no sound device: ") + SDL_GetError()};
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_initialised_ = false;
     unavailable_ = true;
-    return false;
+    return failure;
   }
   buffer_seconds_ = static_cast<double>(obtained.samples) / obtained.freq;
   {
     const std::lock_guard lock(mutex_);
     wave_.emplace(obtained.freq, kAmplitude);
   }
-  return true;
+  return Done();
 }
 
 // The wave is silent when this is called, so closing makes no click.
@@ -68,6 +69,8 @@ void SdlSpeaker::Close() {
 }
 
 void SdlSpeaker::Play(const Tone& tone, double now_seconds) {
+  // A speaker without a device stays silent, as the muted one does; the
+  // tones still take their time on the console's queue.
   if (device_ == 0 && (unavailable_ || !Open())) return;
   bool start = false;
   {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+#include "console/expected.h"
 #include "console/types.h"
 #include "hosts/square_wave.h"
 
@@ -42,8 +43,9 @@ class SdlSpeaker {
   static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   static void SDLCALL FillBuffer(void* speaker, Uint8* stream, int length_bytes);
-  // Opens the default device; false, and silent from then on, when there is none.
-  bool Open();
+  // Opens the default device; fails, and is silent from then on, when there
+  // is none.
+  Expected<void> Open();
   void Close();
 
   bool audio_initialised_ = false;

@@ -8,6 +8,7 @@
 
 #include "hosts/frame_schedule.h"
 #include "hosts/script/quoted.h"
+#include "hosts/sdl/bare_x_fullscreen.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/renderer_presenter.h"
 #include "hosts/sdl/surface_presenter.h"
@@ -76,65 +77,56 @@ WindowSize ChooseSize(const WindowSettings& settings) {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakePresenter(Presentation presentation, SDL_Window* window, std::string& error) {
+Expected<std::unique_ptr<Presenter>> MakePresenter(Presentation presentation, SDL_Window* window) {
   if (presentation == Presentation::kSoftware) {
-    if (SDL_GetWindowSurface(window) == nullptr) {
-      error = std::string("cannot open a window: ") + SDL_GetError();
-      return nullptr;
-    }
-    return std::make_unique<SurfacePresenter>(window);
+    if (SDL_GetWindowSurface(window) == nullptr) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
+    return std::unique_ptr<Presenter>(std::make_unique<SurfacePresenter>(window));
   }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
-  }
-  return std::make_unique<RendererPresenter>(renderer);
+  if (renderer == nullptr) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
+  return std::unique_ptr<Presenter>(std::make_unique<RendererPresenter>(renderer));
 }
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, const WindowSettings& settings,
-                                                   std::string& error) {
+Expected<std::unique_ptr<WindowDisplay>> WindowDisplay::Open(const std::string& title,
+                                                             const WindowSettings& settings) {
   const std::optional<Presentation> presentation = ChosenPresentation();
   if (!presentation) {
-    error = std::string(kRendererEnvironmentVariable) + ": unknown renderer " +
-            Quoted(std::getenv(kRendererEnvironmentVariable)) + " (valid: software, gpu)";
-    return nullptr;
+    return Failure{std::string(kRendererEnvironmentVariable) + ": unknown renderer " +
+                   Quoted(std::getenv(kRendererEnvironmentVariable)) + " (valid: software, gpu)"};
   }
   SetVideoHints(*presentation);
-  if (!DisplayServerKnown()) {
-    error = std::string(kNoDisplay) + kHeadlessHint;
-    return nullptr;
-  }
+  if (!DisplayServerKnown()) return Failure{std::string(kNoDisplay) + kHeadlessHint};
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open the display (") + SDL_GetError() + ")" + kHeadlessHint;
-    return nullptr;
+    return Failure{std::string("cannot open the display (") + SDL_GetError() + ")" + kHeadlessHint};
   }
   if (DrawsNowhere(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = std::string(kNoDisplay) + kHeadlessHint;
-    return nullptr;
+    return Failure{std::string(kNoDisplay) + kHeadlessHint};
   }
   const WindowSize size = ChooseSize(settings);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-  std::unique_ptr<Presenter> presenter;
   if (window == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-  } else {
-    SDL_SetWindowMinimumSize(window, kPixelWidth / 2, kPixelHeight / 2);
-    presenter = MakePresenter(*presentation, window, error);
-  }
-  if (presenter == nullptr) {
-    if (window != nullptr) SDL_DestroyWindow(window);
+    Failure failure{std::string("cannot open a window: ") + SDL_GetError()};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return failure;
   }
-  // After the presenter, whose renderer may have made the window anew.
-  SetWindowIcon(window);
-  return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, std::move(presenter)));
+  SDL_SetWindowMinimumSize(window, kPixelWidth / 2, kPixelHeight / 2);
+  Expected<std::unique_ptr<Presenter>> presenter = MakePresenter(*presentation, window);
+  if (!presenter) {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return presenter.failure();
+  }
+  auto display = std::unique_ptr<WindowDisplay>(new WindowDisplay(window, std::move(*presenter)));
+  display->windowed_.w = size.width;
+  display->windowed_.h = size.height;
+  SDL_GetWindowPosition(window, &display->windowed_.x, &display->windowed_.y);
+  if (settings.fullscreen) FollowFullscreenWithoutWindowManager(window, display->windowed_);
+  return display;
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -143,9 +135,24 @@ WindowDisplay::~WindowDisplay() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The icon, half a megabyte of images for the window system, waits until
+// the first picture is on the screen: the picture is what the user waits
+// for. It comes after the presenter, whose renderer may make the window anew.
+void WindowDisplay::Show(const Frame& frame) {
+  presenter_->Show(frame);
+  if (icon_set_) return;
+  SetWindowIcon(window_);
+  icon_set_ = true;
+}
+
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!fullscreen) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  FollowFullscreenWithoutWindowManager(window_, windowed_);
 }
 
 void WindowDisplay::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "console/expected.h"
 #include "console/frame.h"
 #include "hosts/display_geometry.h"
 #include "hosts/sdl/presenter.h"
@@ -27,16 +28,15 @@ struct WindowSettings {
 
 class WindowDisplay {
  public:
-  // Opens the window on the user's display. Nothing, with the reason in
-  // `error`, when there is no display to show it on.
-  static std::unique_ptr<WindowDisplay> Open(const std::string& title, const WindowSettings& settings,
-                                             std::string& error);
+  // Opens the window on the user's display; fails when there is no display
+  // to show it on.
+  static Expected<std::unique_ptr<WindowDisplay>> Open(const std::string& title, const WindowSettings& settings);
   ~WindowDisplay();
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
   // Shows `frame`, its attributes resolved through its palette now.
-  void Show(const Frame& frame) { presenter_->Show(frame); }
+  void Show(const Frame& frame);
   // What the window system did to the window, for the next Show.
   void ContentsLost() { presenter_->ContentsLost(); }
   void SizeChanged() { presenter_->SizeChanged(); }
@@ -53,6 +53,8 @@ class WindowDisplay {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
+  SDL_Rect windowed_{};    // the window's place and size when not fullscreen
+  bool icon_set_ = false;  // the icon is given with the first picture
 };
 
 }  // namespace ega

@@ -297,6 +297,31 @@ TEST_F(WindowTest, SizeAndFullscreenOptionsShapeTheWindow) {
       << ::testing::PrintToString(requests);
 }
 
+// With no window manager to carry out the request, the window still covers
+// the whole screen, the picture letterboxed in it, and goes back to its
+// size with F11.
+TEST_F(WindowTest, FullscreenWithoutAWindowManagerShowsThePictureWhole) {
+  Start({EGACOLORS_BINARY, "--fullscreen"});
+  ASSERT_TRUE(WaitForGeometry(x_, window_, 0, 0, Xvfb::kScreenWidth, Xvfb::kScreenHeight, kTimeoutSeconds))
+      << "the window is " << window_.width << "x" << window_.height;
+  // 1280x1024 holds the picture at 1280x960, between bars of 32 above and
+  // below; the title's white border lies just inside them.
+  ExpectPicture(kTitleBorder);
+  for (const auto& [y, color] : std::vector<std::pair<int, Rgb>>{{10, kBlack}, {34, kWhite}, {989, kWhite}, {1015, kBlack}}) {
+    EXPECT_EQ(PrintRgb(ScreenAt(640, y)), PrintRgb(color)) << "y " << y;
+  }
+  ASSERT_TRUE(x_.Key({"F11"}));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::optional<XWindow> now = WindowGeometry(x_, window_.id);
+        if (now) window_ = *now;
+        return now && now->width == kDefaultWindowWidth && now->height == kDefaultWindowHeight;
+      },
+      kTimeoutSeconds))
+      << "the window did not go back to its size";
+  ExpectPicture(kTitleBorder);
+}
+
 // Once the list is printed the program only waits for a key, and sleeps
 // until one comes; the spooler's job must still end after its idle time.
 TEST_F(WindowTest, APrintJobEndsWhileTheWindowWaitsForAKey) {

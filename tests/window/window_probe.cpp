@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
     }
     settings.script = std::move(*script);
   }
-  std::string error;
-  std::unique_ptr<ega::SdlHost> host = ega::SdlHost::Open(std::move(settings), {}, error);
-  if (host == nullptr) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  ega::Expected<std::unique_ptr<ega::SdlHost>> opened = ega::SdlHost::Open(std::move(settings), {});
+  if (!opened) {
+    std::fprintf(stderr, "%s\n", opened.message().c_str());
     return 2;
   }
+  const std::unique_ptr<ega::SdlHost> host = std::move(*opened);
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
   return host->Finish(result);

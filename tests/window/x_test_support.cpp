@@ -392,14 +392,21 @@ bool ResizeWindow(const Xvfb& x, XWindow& window, int width, int height) {
   RunTool({"xdotool", "windowmove", "--sync", std::to_string(window.id), "0", "0"}, x.Env());
   RunTool({"xdotool", "windowsize", "--sync", std::to_string(window.id), std::to_string(width), std::to_string(height)},
           x.Env());
+  return WaitForGeometry(x, window, 0, 0, width, height, 10.0);
+}
+
+std::optional<XWindow> WindowGeometry(const Xvfb& x, unsigned long window) { return Geometry(x, window); }
+
+bool WaitForGeometry(const Xvfb& x, XWindow& window, int left, int top, int width, int height,
+                     double timeout_seconds) {
   return WaitFor(
       [&] {
         const std::optional<XWindow> now = Geometry(x, window.id);
-        const bool done = now && now->x == 0 && now->y == 0 && now->width == width && now->height == height;
+        const bool done = now && now->x == left && now->y == top && now->width == width && now->height == height;
         if (done) window = *now;
         return done;
       },
-      10.0);
+      timeout_seconds);
 }
 
 }  // namespace ega::testing

@@ -132,6 +132,12 @@ struct XWindow {
 std::optional<XWindow> FindWindow(const Xvfb& x, const ChildProcess& owner, double timeout_seconds);
 // The window's title now.
 std::string WindowTitle(const Xvfb& x, unsigned long window);
+// Where the window is and how large, now.
+std::optional<XWindow> WindowGeometry(const Xvfb& x, unsigned long window);
+// Waits until the window is `width` x `height` at (x, y), and updates
+// `window` to it.
+bool WaitForGeometry(const Xvfb& x, XWindow& window, int left, int top, int width, int height,
+                     double timeout_seconds);
 // Resizes the window and waits until it has the new size.
 bool ResizeWindow(const Xvfb& x, XWindow& window, int width, int height);
 
