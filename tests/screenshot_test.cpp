@@ -176,10 +176,10 @@ TEST_F(ScreenshotFolder, SecondShotInTheSameSecondGetsNamesOfItsOwn) {
   const std::string folder = (dir_ / "made" / "on demand").string();
   const auto first = SaveScreenshot(frame, folder, 0);
   const auto second = SaveScreenshot(frame, folder, 0);
-  ASSERT_TRUE(std::holds_alternative<ScreenshotFiles>(first)) << std::get<std::string>(first);
-  ASSERT_TRUE(std::holds_alternative<ScreenshotFiles>(second)) << std::get<std::string>(second);
-  const ScreenshotFiles& a = std::get<ScreenshotFiles>(first);
-  const ScreenshotFiles& b = std::get<ScreenshotFiles>(second);
+  ASSERT_TRUE(first) << first.message();
+  ASSERT_TRUE(second) << second.message();
+  const ScreenshotFiles& a = *first;
+  const ScreenshotFiles& b = *second;
   EXPECT_NE(a.picture, b.picture);
   EXPECT_NE(a.scaled, b.scaled);
   for (const std::string& path : {a.picture, a.scaled, b.picture, b.scaled}) EXPECT_TRUE(std::filesystem::exists(path)) << path;
@@ -190,8 +190,8 @@ TEST_F(ScreenshotFolder, FolderThatCannotBeMadeIsReported) {
   std::filesystem::create_directories(dir_);
   std::ofstream(dir_ / "plain-file") << "x";
   const auto saved = SaveScreenshot(Frame{}, (dir_ / "plain-file" / "pictures").string(), 0);
-  ASSERT_TRUE(std::holds_alternative<std::string>(saved));
-  EXPECT_NE(std::get<std::string>(saved).find("plain-file"), std::string::npos) << std::get<std::string>(saved);
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.message().find("plain-file"), std::string::npos) << saved.message();
 }
 
 }  // namespace

@@ -160,11 +160,10 @@ std::vector<std::uint8_t> ScaleByArea(const std::uint8_t* rgb, int width, int he
   return scaled;
 }
 
-std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, const std::string& folder,
-                                                          std::time_t when) {
+Expected<ScreenshotFiles> SaveScreenshot(const Frame& frame, const std::string& folder, std::time_t when) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return "cannot make " + Shown(folder) + ": " + error.message();
+  if (error) return Failure{"cannot make " + Shown(folder) + ": " + error.message()};
   const std::string stem = folder + "/egacolors-" + TimeStamp(when);
   ScreenshotFiles files;
   for (int n = 1;; ++n) {
@@ -172,14 +171,14 @@ std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, co
     files = {stem + suffix + ".png", stem + suffix + "-4x3.png"};
     if (!std::filesystem::exists(files.picture, error) && !std::filesystem::exists(files.scaled, error)) break;
   }
-  if (Expected<void> written = WritePngSnapshot(frame, files.picture); !written) return written.message();
+  if (Expected<void> written = WritePngSnapshot(frame, files.picture); !written) return written.failure();
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPixelWidth) * kPixelHeight * kRgbBytes);
   PackFrame(frame, kRgb888, pixels.data());
   const std::vector<std::uint8_t> scaled =
       ScaleByArea(pixels.data(), kPixelWidth, kPixelHeight, kScaledShotWidth, kScaledShotHeight);
   if (Expected<void> written = WriteRgbPng(scaled.data(), kScaledShotWidth, kScaledShotHeight, files.scaled);
       !written) {
-    return written.message();
+    return written.failure();
   }
   return files;
 }

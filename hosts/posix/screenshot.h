@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "console/expected.h"
 #include "console/frame.h"
 #include "hosts/display_geometry.h"
 
@@ -39,8 +39,7 @@ struct ScreenshotFiles {
 // Writes both files into `folder` (made if missing), named after the local
 // time `when` and never over an existing file. Returns their paths, or an
 // error message.
-std::variant<ScreenshotFiles, std::string> SaveScreenshot(const Frame& frame, const std::string& folder,
-                                                          std::time_t when);
+Expected<ScreenshotFiles> SaveScreenshot(const Frame& frame, const std::string& folder, std::time_t when);
 
 // A picture of kRgb888 pixels scaled to `new_width` x `new_height`: each
 // output pixel the average of the area of the input it covers, so that the

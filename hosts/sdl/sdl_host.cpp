@@ -5,7 +5,6 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
-#include <variant>
 
 #include "hosts/posix/screenshot.h"
 
@@ -166,11 +165,11 @@ void SdlHost::Run(WindowCommand command, const EventTarget& target) {
 }
 
 void SdlHost::TakeScreenshot(const Frame& frame) {
-  const auto saved = SaveScreenshot(frame, PicturesFolder(), std::time(nullptr));
-  if (const auto* files = std::get_if<ScreenshotFiles>(&saved)) {
-    ShowTitle("egacolors: picture saved as " + files->picture + " and " + files->scaled);
+  const Expected<ScreenshotFiles> saved = SaveScreenshot(frame, PicturesFolder(), std::time(nullptr));
+  if (saved) {
+    ShowTitle("egacolors: picture saved as " + saved->picture + " and " + saved->scaled);
   } else {
-    ShowTitle("egacolors: the picture was not saved: " + std::get<std::string>(saved));
+    ShowTitle("egacolors: the picture was not saved: " + saved.message());
   }
 }
 
