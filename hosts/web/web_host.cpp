@@ -48,7 +48,8 @@ EM_JS(void, page_show_text, (const char* utf8, int length, int alarm), {
 namespace ega {
 namespace {
 
-// The events of page.js, beside the key strings (0 and up).
+// The events of page.js, beside the key strings (0 and up); a new size of
+// the display canvas asks for the picture drawn again at that size.
 constexpr int kNoEvent = -1;
 constexpr int kPrinterSwitched = -2;
 constexpr int kStartAgain = -3;
@@ -246,7 +247,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* egacolors_page_protocol() {
     int value;
   };
   static constexpr Number kNumbers[] = {
-      {"noEvent", kNoEvent},      {"printerSwitched", kPrinterSwitched}, {"startAgain", kStartAgain}, {"displayResized", kDisplayResized},
+      {"noEvent", kNoEvent},      {"printerSwitched", kPrinterSwitched}, {"startAgain", kStartAgain},
+      {"displayResized", kDisplayResized},
       {"shift", kShiftBit},       {"ctrl", kCtrlBit},                    {"alt", kAltBit},
       {"altGraph", kAltGraphBit}, {"meta", kMetaBit},                    {"textSelected", kTextSelectedBit},
   };

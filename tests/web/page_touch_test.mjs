@@ -61,29 +61,41 @@ const kSharpness = `(async () => {
   const source = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
   const W = display.width, H = display.height;
   const out = display.getContext('2d').getImageData(0, 0, W, H).data;
-  const color = (data, width, x, y) => { const i = (y * width + x) * 4; return data[i] << 16 | data[i + 1] << 8 | data[i + 2]; };
-  const inside = (o, outSize, inSize) => Math.floor(o * inSize / outSize) === Math.floor(((o + 1) * inSize - 1) / outSize);
+  const color = (data, width, x, y) => {
+    const i = (y * width + x) * 4;
+    return data[i] << 16 | data[i + 1] << 8 | data[i + 2];
+  };
+  const inside = (o, outSize, inSize) =>
+    Math.floor(o * inSize / outSize) === Math.floor(((o + 1) * inSize - 1) / outSize);
   const result = { box, store: [W, H], lines: 0, longestMixedRun: 0, widths: {}, heights: {} };
   const scan = (length, inLength, exactAt, sourceAt, sizes) => {
     ++result.lines;
     const block = new Array(inLength).fill(0);
     for (let o = 0, run = 0; o < length; ++o) {
       const c = Math.floor(o * inLength / length);
-      if (exactAt(o, c)) { run = 0; ++block[c]; } else { result.longestMixedRun = Math.max(result.longestMixedRun, ++run); }
+      if (exactAt(o, c)) {
+        run = 0;
+        ++block[c];
+      } else {
+        result.longestMixedRun = Math.max(result.longestMixedRun, ++run);
+      }
     }
     for (let c = 1; c + 1 < inLength; ++c) {
-      if (sourceAt(c) !== sourceAt(c - 1) && sourceAt(c) !== sourceAt(c + 1)) sizes[block[c]] = (sizes[block[c]] ?? 0) + 1;
+      if (sourceAt(c) === sourceAt(c - 1) || sourceAt(c) === sourceAt(c + 1)) continue;
+      sizes[block[c]] = (sizes[block[c]] ?? 0) + 1;
     }
   };
   for (let y = 0; y < H; ++y) {
     if (!inside(y, H, 350)) continue;
     const r = Math.floor(y * 350 / H);
-    scan(W, 640, (x, c) => color(out, W, x, y) === color(source, 640, c, r), (c) => color(source, 640, c, r), result.widths);
+    scan(W, 640, (x, c) => color(out, W, x, y) === color(source, 640, c, r), (c) => color(source, 640, c, r),
+         result.widths);
   }
   for (let x = 0; x < W; ++x) {
     if (!inside(x, W, 640)) continue;
     const c = Math.floor(x * 640 / W);
-    scan(H, 350, (y, r) => color(out, W, x, y) === color(source, 640, c, r), (r) => color(source, 640, c, r), result.heights);
+    scan(H, 350, (y, r) => color(out, W, x, y) === color(source, 640, c, r), (r) => color(source, 640, c, r),
+         result.heights);
   }
   return result;
 })()`;
