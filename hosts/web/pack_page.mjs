@@ -1,20 +1,25 @@
 // Build-time tool: joins what emscripten made into the one offline page.
 //
-//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg OUT.html
+//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg TERSER.js OUT.html
 //
 // Emscripten writes a page that loads its script and its WebAssembly from
 // files beside it. Here the script goes into the page, the WebAssembly goes
 // in gzipped and then base64-encoded, as a data block that the page's
 // script unpacks (page.js, Module.instantiateWasm: about a third of the
 // size of emscripten's own single file, which holds the WebAssembly as
-// plain base64), and the program's icon becomes the page's favicon.
+// plain base64), and the program's icon becomes the page's favicon. The
+// script's local names are shortened first, with emscripten's copy of
+// terser (TERSER.js) on a syntax tree from acorn (Debian's node-acorn, found
+// through NODE_PATH as emscripten's optimiser finds it); names at the top
+// level stay, since the page and its tests reach EgaPage and Module by name.
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-const [partsHtml, partsJs, partsWasm, iconSvg, outHtml] = process.argv.slice(2);
+const [partsHtml, partsJs, partsWasm, iconSvg, terserJs, outHtml] = process.argv.slice(2);
 if (!outHtml) {
-  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg OUT.html');
+  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg TERSER.js OUT.html');
   process.exit(2);
 }
 
@@ -24,7 +29,18 @@ function fail(message) {
 }
 
 let page = readFileSync(partsHtml, 'utf8');
-const script = readFileSync(partsJs, 'utf8');
+function withShortLocalNames(code) {
+  const require = createRequire(import.meta.url);
+  const acorn = require('acorn');
+  const terser = require(terserJs);
+  const tree = terser.AST_Node.from_mozilla_ast(acorn.parse(code, { ecmaVersion: 2021 }));
+  tree.figure_out_scope({});
+  tree.compute_char_frequency({});  // the mangler's alphabet, most frequent characters first
+  tree.mangle_names({ toplevel: false });
+  return tree.print_to_string({ beautify: false });
+}
+
+const script = withShortLocalNames(readFileSync(partsJs, 'utf8'));
 const program = gzipSync(readFileSync(partsWasm), { level: 9 }).toString('base64');
 
 // Where emscripten put the tag that loads its script.

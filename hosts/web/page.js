@@ -57,6 +57,8 @@ var EgaPage = (function () {
   var wakeSleeper = null;     // ends the host's sleep, while it sleeps
   var running = false;        // the program is there and takes keys
   var shownFrame = false;
+  var displaySize = {width: 0, height: 0};  // the display canvas's, in device pixels
+  var displayContext = null;
 
   var audio = null;
   var audioStarted = false;   // the browser has let the page sound
@@ -326,9 +328,10 @@ var EgaPage = (function () {
 
   // ---- Picture ---------------------------------------------------------------
 
-  // The adapter's picture into the canvas's 640x350 backing store, which
-  // the page's style scales; a picture drawn at device pixels would be made
-  // here from the same pixels, into a canvas of its own in #screen-box.
+  // The adapter's picture into the 640x350 backing store of #screen, as the
+  // adapter made it; what the visitor sees is the display canvas over it,
+  // which the host fills with the picture scaled sharp to the display's
+  // size in device pixels (drawDisplayRows).
   function showFrame(pointer, width, height) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
     element('screen').getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
@@ -338,6 +341,59 @@ var EgaPage = (function () {
       // Only now, since giving the focus lays the page out at once.
       focusScreen();
     }
+  }
+
+  // The display canvas's size in device pixels: the browser's own count,
+  // which the canvas then fills pixel for pixel, where it gives one and it
+  // agrees with the size on the page times the device pixel ratio (an
+  // emulated ratio is not always in the browser's count); otherwise that
+  // product, rounded.
+  function measureDisplay(entry) {
+    var rect = element('display').getBoundingClientRect();
+    var width = Math.round(rect.width * devicePixelRatio);
+    var height = Math.round(rect.height * devicePixelRatio);
+    var box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+      width = box.inlineSize;
+      height = box.blockSize;
+    }
+    setDisplaySize(width, height);
+  }
+
+  // A new size is drawn by the host at its next waiting point.
+  function setDisplaySize(width, height) {
+    if (width === displaySize.width && height === displaySize.height) return;
+    displaySize = {width: width, height: height};
+    events.push(protocol.displayResized);
+    if (wakeSleeper) wakeSleeper();
+  }
+
+  function watchDisplay() {
+    var onResize = function (entries) { measureDisplay(entries[entries.length - 1]); };
+    if (typeof ResizeObserver !== 'function') {
+      window.addEventListener('resize', function () { measureDisplay(null); });
+    } else {
+      try {
+        new ResizeObserver(onResize).observe(element('display'), {box: 'device-pixel-content-box'});
+      } catch (error) {
+        // Without device pixel boxes, a change of zoom alone moves no box.
+        new ResizeObserver(onResize).observe(element('display'));
+        window.addEventListener('resize', function () { measureDisplay(null); });
+      }
+    }
+    measureDisplay(null);
+  }
+
+  function resizeDisplay(width, height) {
+    var display = element('display');
+    display.width = width;
+    display.height = height;
+    displayContext = display.getContext('2d', {alpha: false});
+  }
+
+  function drawDisplayRows(pointer, width, first, count) {
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer + first * width * 4, width * count * 4);
+    displayContext.putImageData(new ImageData(pixels, width, count), 0, first);
   }
 
   function toggleFullscreen() {
@@ -651,6 +707,7 @@ var EgaPage = (function () {
     coarsePointer.addEventListener('change', showTouchKeys);
     setUpTouchKeys();
     setUpScreenTaps();
+    watchDisplay();
     showTouchKeys();
     showFocusHint();
     running = true;
@@ -678,6 +735,10 @@ var EgaPage = (function () {
       });
     },
     showFrame: showFrame,
+    displayWidth: function () { return displaySize.width; },
+    displayHeight: function () { return displaySize.height; },
+    resizeDisplay: resizeDisplay,
+    drawDisplayRows: drawDisplayRows,
     showText: showText,
     startTone: startTone,
     print: print,

@@ -14,7 +14,7 @@
 # sets it).
 #
 # The program blocks in its waits, so the page suspends it there with
-# Asyncify. Its control flow needs exceptions: emscripten's JavaScript ones,
+# Asyncify (see ASYNCIFY_REMOVE_LIST below). Its control flow needs exceptions: emscripten's JavaScript ones,
 # since WebAssembly exceptions and Asyncify do not go together in this
 # toolchain's optimiser.
 
@@ -69,11 +69,23 @@ target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 # The program is linked as emscripten's page with its script and its
 # WebAssembly beside it (build-web/parts/), and hosts/web/pack_page.mjs then
 # joins them into the one offline page, the WebAssembly gzipped inside it,
+# the script's local names shortened (with the JavaScript parser and
+# mangler that come with emscripten: its closure compiler is not in
+# Debian's package and would have to be downloaded),
 # with the program's icon from the native build as its favicon. The HTML
 # minifier of this toolchain fails on the page, so it is left as written.
 set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)
 set(PAGE_SCRIPT ${CMAKE_SOURCE_DIR}/hosts/web/page.js)
 set(PAGE_PACKER ${CMAKE_SOURCE_DIR}/hosts/web/pack_page.mjs)
+# The functions Asyncify need not instrument, as name patterns, one a line:
+# none of them can be on the stack when the program sleeps (the standard
+# library's strings, containers, allocation, formatting and exception
+# matching; the JSON writer; the picture's scaler; what the page's host
+# does between waits). Everything that can reach a wait, an error's trap
+# included, stays instrumented. A sleeping function listed here stops the
+# program with "unreachable" at its first wait, which fails the page's
+# tour of every screen (tests/web/page_test.mjs).
+set(ASYNCIFY_REMOVE_LIST ${CMAKE_SOURCE_DIR}/hosts/web/asyncify_remove.txt)
 get_filename_component(EGACOLORS_NATIVE_BUILD ${EGACOLORS_GLYPH_TABLE_GEN} DIRECTORY)
 set(EGACOLORS_ICON_SVG ${EGACOLORS_NATIVE_BUILD}/generated/icons/hicolor/scalable/apps/io.github.egacolors.egacolors.svg
     CACHE FILEPATH "The program's icon as SVG, drawn by a native build (target egacolors_icons); the page's favicon")
@@ -81,17 +93,17 @@ find_program(EGACOLORS_NODE node REQUIRED)
 set(PARTS ${CMAKE_BINARY_DIR}/parts)
 add_executable(egacolors_program web_main.cpp)
 set_target_properties(egacolors_program PROPERTIES OUTPUT_NAME egacolors SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${PARTS}
-                                                   LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT}")
+                                                   LINK_DEPENDS "${PAGE_TEMPLATE};${PAGE_SCRIPT};${ASYNCIFY_REMOVE_LIST}")
 target_link_libraries(egacolors_program PRIVATE egacolors_app egacolors_web)
 target_link_options(egacolors_program PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${ASYNCIFY_REMOVE_LIST}
   -sMINIFY_HTML=0 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   --shell-file ${PAGE_TEMPLATE} --pre-js ${PAGE_SCRIPT})
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/egacolors.html
   COMMAND ${EGACOLORS_NODE} ${PAGE_PACKER} ${PARTS}/egacolors.html ${PARTS}/egacolors.js ${PARTS}/egacolors.wasm
-          ${EGACOLORS_ICON_SVG} ${CMAKE_BINARY_DIR}/egacolors.html
+          ${EGACOLORS_ICON_SVG} ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js ${CMAKE_BINARY_DIR}/egacolors.html
   DEPENDS egacolors_program ${PAGE_PACKER} ${EGACOLORS_ICON_SVG}
   COMMENT "Packing the page into one file")
 add_custom_target(egacolors ALL DEPENDS ${CMAKE_BINARY_DIR}/egacolors.html)

@@ -27,6 +27,14 @@ EM_ASYNC_JS(void, page_sleep, (double ms), { await EgaPage.sleep(ms); });
 EM_JS(void, page_show_frame, (const void* rgba, int width, int height), {
   EgaPage.showFrame(rgba, width, height);
 });
+// The display canvas: its size in device pixels (0 while it has none), a
+// new size for its picture, and rows [first, first + count) of that picture.
+EM_JS(int, page_display_width, (), { return EgaPage.displayWidth(); });
+EM_JS(int, page_display_height, (), { return EgaPage.displayHeight(); });
+EM_JS(void, page_resize_display, (int width, int height), { EgaPage.resizeDisplay(width, height); });
+EM_JS(void, page_draw_display_rows, (const void* rgba, int width, int first, int count), {
+  EgaPage.drawDisplayRows(rgba, width, first, count);
+});
 EM_JS(void, page_start_tone, (int frequency_hz, double seconds), { EgaPage.startTone(frequency_hz, seconds); });
 EM_JS(void, page_print, (const char* utf8, int length), { EgaPage.print(UTF8ToString(utf8, length)); });
 EM_JS(void, page_show_ended, (int status), { EgaPage.showEnded(status); });
@@ -40,10 +48,12 @@ EM_JS(void, page_show_text, (const char* utf8, int length, int alarm), {
 namespace ega {
 namespace {
 
-// The events of page.js, beside the key strings (0 and up).
+// The events of page.js, beside the key strings (0 and up); a new size of
+// the display canvas asks for the picture drawn again at that size.
 constexpr int kNoEvent = -1;
 constexpr int kPrinterSwitched = -2;
 constexpr int kStartAgain = -3;
+constexpr int kDisplayResized = -4;
 
 // A key string as one number for the page: the character code of a
 // one-character key, 256 and the scan code of an extended one.
@@ -125,6 +135,9 @@ void WebHost::Handle(int event, const EventTarget& target) {
     case kPrinterSwitched:
       FollowPrinterSwitch();
       break;
+    case kDisplayResized:
+      if (shown_) ShowOnDisplay(*shown_);
+      break;
     case kStartAgain:
       if (program_ended()) Dismiss();
       break;
@@ -150,6 +163,26 @@ void WebHost::ShowFrame(const Frame& frame) {
   ShowScreenText(frame.text);
   PackFrame(frame, kRgba8888, rgba_.data());
   page_show_frame(rgba_.data(), kPixelWidth, kPixelHeight);
+  if (shown_) {
+    *shown_ = frame;
+  } else {
+    shown_ = std::make_unique<Frame>(frame);
+  }
+  ShowOnDisplay(frame);
+}
+
+void WebHost::ShowOnDisplay(const Frame& frame) {
+  const int width = std::max(page_display_width(), 0);
+  const int height = std::max(page_display_height(), 0);
+  if (width != display_scaler_.width() || height != display_scaler_.height()) {
+    display_scaler_.Resize(width, height);
+    display_pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    page_resize_display(width, height);
+  }
+  if (width == 0 || height == 0) return;
+  for (const RowSpan& rows : display_scaler_.Scale(frame, display_pixels_.data(), width)) {
+    page_draw_display_rows(display_pixels_.data(), width, rows.first, rows.count);
+  }
 }
 
 void WebHost::ShowScreenText(const FrameText& frame_text) {
@@ -215,6 +248,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* egacolors_page_protocol() {
   };
   static constexpr Number kNumbers[] = {
       {"noEvent", kNoEvent},      {"printerSwitched", kPrinterSwitched}, {"startAgain", kStartAgain},
+      {"displayResized", kDisplayResized},
       {"shift", kShiftBit},       {"ctrl", kCtrlBit},                    {"alt", kAltBit},
       {"altGraph", kAltGraphBit}, {"meta", kMetaBit},                    {"textSelected", kTextSelectedBit},
   };

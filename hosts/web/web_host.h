@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hosts/common_host.h"
+#include "hosts/sharp_scaler.h"
 
 namespace ega {
 
@@ -43,8 +44,14 @@ class WebHost : public CommonHost {
   void SendPrintedBytes();
   // The screen's text to the page's copy of it, when it changed.
   void ShowScreenText(const FrameText& frame_text);
+  // The picture at the size the page's display canvas has in device
+  // pixels, sharp: only the rows that changed, or all of it at a new size.
+  void ShowOnDisplay(const Frame& frame);
 
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, kRgba8888
+  std::unique_ptr<Frame> shown_;     // the frame last shown, drawn again when the display's size changes
+  SharpScaler display_scaler_{kRgba8888};
+  std::vector<std::uint32_t> display_pixels_;  // the display canvas's picture, kRgba8888
   std::uint64_t printed_bytes_sent_ = 0;  // of all the bytes the printer took
   std::unique_ptr<FrameText> screen_text_frame_;  // the text grid the page's copy shows
   std::string screen_text_;                        // and that text

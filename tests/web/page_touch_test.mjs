@@ -5,7 +5,8 @@
 // keys are large, show that they are held and repeat as a held PC key
 // does; a first touch brings them on a desktop, and a keyboard shows or
 // hides them; and each common window size shows the screen, the hint or
-// the keys and the printer switch at once, without scrolling.
+// the keys and the printer switch at once, without scrolling; and the
+// picture the visitor sees is drawn at device pixels, sharp.
 //
 //   node tests/web/page_touch_test.mjs [PAGE.html] [NATIVE egacolors]
 import { after, before, describe, it } from 'node:test';
@@ -36,6 +37,68 @@ const kEventCounter = `(() => {
 })()`;
 const kEnd = 256 + 79;
 const kHome = 256 + 71;
+
+// The picture on the display canvas against the adapter's in #screen,
+// along the lines of the display that lie wholly inside one row (or
+// column) of the adapter's pixels: the longest run of pixels that are not
+// exactly their adapter pixel's colour (the mixed ones where two blocks
+// meet), and how many pixels wide (or tall) the block of each adapter
+// pixel that differs from both its neighbours is, as counts by width. Also
+// the display's backing store and its size in device pixels.
+const kSharpness = `(async () => {
+  const display = document.getElementById('display');
+  const box = await new Promise((resolve) => {
+    const observer = new ResizeObserver((entries) => {
+      observer.disconnect();
+      const size = entries[0].devicePixelContentBoxSize?.[0];
+      const rect = display.getBoundingClientRect();
+      resolve(size && Math.abs(size.inlineSize - rect.width * devicePixelRatio) <= 1
+              ? [size.inlineSize, size.blockSize]
+              : [Math.round(rect.width * devicePixelRatio), Math.round(rect.height * devicePixelRatio)]);
+    });
+    observer.observe(display);
+  });
+  const source = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+  const W = display.width, H = display.height;
+  const out = display.getContext('2d').getImageData(0, 0, W, H).data;
+  const color = (data, width, x, y) => {
+    const i = (y * width + x) * 4;
+    return data[i] << 16 | data[i + 1] << 8 | data[i + 2];
+  };
+  const inside = (o, outSize, inSize) =>
+    Math.floor(o * inSize / outSize) === Math.floor(((o + 1) * inSize - 1) / outSize);
+  const result = { box, store: [W, H], lines: 0, longestMixedRun: 0, widths: {}, heights: {} };
+  const scan = (length, inLength, exactAt, sourceAt, sizes) => {
+    ++result.lines;
+    const block = new Array(inLength).fill(0);
+    for (let o = 0, run = 0; o < length; ++o) {
+      const c = Math.floor(o * inLength / length);
+      if (exactAt(o, c)) {
+        run = 0;
+        ++block[c];
+      } else {
+        result.longestMixedRun = Math.max(result.longestMixedRun, ++run);
+      }
+    }
+    for (let c = 1; c + 1 < inLength; ++c) {
+      if (sourceAt(c) === sourceAt(c - 1) || sourceAt(c) === sourceAt(c + 1)) continue;
+      sizes[block[c]] = (sizes[block[c]] ?? 0) + 1;
+    }
+  };
+  for (let y = 0; y < H; ++y) {
+    if (!inside(y, H, 350)) continue;
+    const r = Math.floor(y * 350 / H);
+    scan(W, 640, (x, c) => color(out, W, x, y) === color(source, 640, c, r), (c) => color(source, 640, c, r),
+         result.widths);
+  }
+  for (let x = 0; x < W; ++x) {
+    if (!inside(x, W, 640)) continue;
+    const c = Math.floor(x * 640 / W);
+    scan(H, 350, (y, r) => color(out, W, x, y) === color(source, 640, c, r), (r) => color(source, 640, c, r),
+         result.heights);
+  }
+  return result;
+})()`;
 
 describe('the page by touch and at every size', () => {
   const folder = mkdtempSync(path.join(tmpdir(), 'egacolors-page-touch-'));
@@ -177,6 +240,39 @@ describe('the page by touch and at every size', () => {
       if (viewport.width >= 1280) {
         assert.ok(layout.paper.left >= layout.screen.right && layout.paper.top < layout.height,
                   `${name}: the paper is beside the screen`);
+      }
+      await visitor.page.send('Page.close');
+    }
+  });
+
+  // Below twice the adapter's size (a device pixel ratio of 1 at these
+  // sizes) the scaler mixes by area: every pixel along a line inside one
+  // adapter row is still its exact colour or a mix of neighbours, but not
+  // every adapter pixel gets a whole pixel of its own.
+  it('draws the picture at device pixels, in sharp blocks with one mixed pixel at most between them', async () => {
+    const cases = [
+      { width: 1366, height: 768, scale: 1, sharp: false }, { width: 1920, height: 1080, scale: 1, sharp: false },
+      { width: 1366, height: 768, scale: 2, sharp: true }, { width: 1920, height: 1080, scale: 2, sharp: true },
+    ];
+    for (const viewport of cases) {
+      const name = `${viewport.width}×${viewport.height} at ${viewport.scale}×`;
+      const visitor = await visit(viewport);
+      await visitor.keys('key Space');
+      await visitor.expectPicture('menu');
+      await sleep(300);
+      const shown = await visitor.evaluate(kSharpness);
+      console.log(`# ${name}: ${JSON.stringify(shown)}`);
+      assert.deepEqual(shown.store, shown.box, `${name}: one canvas pixel to a device pixel`);
+      assert.ok(shown.lines > 0, `${name}: lines inside the adapter's rows and columns`);
+      if (viewport.sharp) {
+        assert.ok(shown.longestMixedRun <= 1, `${name}: at most one mixed pixel between blocks`);
+        for (const sizes of [shown.widths, shown.heights]) {
+          const seen = Object.keys(sizes).map(Number);
+          assert.ok(seen.length > 0 && Math.min(...seen) >= 1 && Math.max(...seen) - Math.min(...seen) <= 1,
+                    `${name}: blocks of whole pixels, ${JSON.stringify(sizes)}, differing by one pixel at most`);
+        }
+      } else {
+        assert.ok(Object.keys(shown.widths).length > 0, `${name}: adapter pixels measured`);
       }
       await visitor.page.send('Page.close');
     }
