@@ -22,6 +22,11 @@ constexpr double kTimeoutSeconds = 20.0;
 constexpr int kSampleRateHz = 48000;
 // What the speaker asks the device for; SDL's disk driver grants it.
 constexpr double kBufferSamples = 1024;
+// A device opened for a tone starts in pause, and SDL's audio thread writes
+// a buffer of silence for each period that passes before the tone starts it:
+// none on a quiet machine, one when the program is descheduled in between.
+// A device opened early, before anything sounds, writes many.
+constexpr double kSilenceBeforeAToneSamples = 2 * kBufferSamples;
 
 // A tone as heard in the samples.
 struct HeardTone {
@@ -191,7 +196,7 @@ TEST_F(WindowSoundTest, DeviceIsOpenOnlyWhileTonesSound) {
   std::vector<HeardTone> tones = HearTones(ReadSamples(Audio()));
   ASSERT_EQ(tones.size(), 1u);
   ExpectTone(tones[0], 50, 2);
-  EXPECT_LT(tones[0].start, kBufferSamples) << "the device played silence before its first tone";
+  EXPECT_LT(tones[0].start, kSilenceBeforeAToneSamples) << "the device played silence before its first tone";
   ASSERT_TRUE(x_.Key({"s"}));
   ASSERT_TRUE(WaitForLine(Out(), "tones", kTimeoutSeconds));
   EXPECT_TRUE(DeviceOpen());
@@ -200,7 +205,7 @@ TEST_F(WindowSoundTest, DeviceIsOpenOnlyWhileTonesSound) {
   ASSERT_EQ(tones.size(), 2u);
   ExpectTone(tones[0], 1000, 4);
   ExpectTone(tones[1], 1500, 4);
-  EXPECT_LT(tones[0].start, kBufferSamples) << "the device opened again played silence before its tone";
+  EXPECT_LT(tones[0].start, kSilenceBeforeAToneSamples) << "the device opened again played silence before its tone";
 }
 
 TEST_F(WindowSoundTest, RefusedKeySoundsTheErrorBeep) {
