@@ -57,9 +57,10 @@ class ShellInTmux {
 
   // The terminal as the shell had it before: settings, cursor, normal screen.
   void ExpectRestored(const std::string& how, const std::string& settings_file = "after.txt") {
-    // The marker the shell prints is not the one typed, which shows at once.
-    Command("stty -a > " + settings_file + "; echo settings_$((6 * 7))");
-    ASSERT_TRUE(ScreenShows("settings_42")) << how << "\n" << Screen();
+    // The marker the shell prints is not the one typed, which shows at once,
+    // and names the file, since an earlier marker may still be on the screen.
+    Command("stty -a > " + settings_file + "; echo settings_$((6 * 7))_" + settings_file);
+    ASSERT_TRUE(ScreenShows("settings_42_" + settings_file)) << how << "\n" << Screen();
     EXPECT_EQ(FileText(folder_ / settings_file), FileText(folder_ / "before.txt")) << how;
     EXPECT_EQ(tmux_.Display("#{alternate_on}"), "0") << how;
     EXPECT_EQ(tmux_.Display("#{cursor_flag}"), "1") << how;
