@@ -1,20 +1,34 @@
 #!/bin/sh
-# How long a headless run through every screen takes (bench/tour.script:
-# title, menu, sampler, the instructions and both tutorials, the colour list
-# printed to the simulated printer, the closing screen), and its peak
-# memory. For scale, the same is timed for `egacolors --colors`, which only
-# starts, prints the colours and ends. Times with hyperfine when it is
-# installed, else with a loop of runs; the peak resident set comes from GNU
-# time.
+# How long headless runs take, each against a hello-world process (one that
+# does nothing, bench/hello.cpp) in the same run: a run through every screen
+# (bench/tour.script: title, menu, sampler, the instructions and both
+# tutorials, the colour list printed to the simulated printer, the closing
+# screen), `--colors`, which only starts, prints the colours and ends, and
+# `--version`. Beside them, the same hello world linked against the
+# window's libraries (SDL 2, libpng, X11) shows what loading those costs.
+# Times with hyperfine when it is installed, else with a loop of runs; the
+# ratios are of medians. The peak resident set of the tour comes from GNU
+# time, against the hello world's.
 #
 #   bench/tour.sh [BINARY] [RUNS]    (defaults: build/egacolors, 30)
+# The peers are looked for in BENCH_PEERS (default: bench/ beside BINARY).
 set -eu
 
 binary=${1:-build/egacolors}
 runs=${2:-30}
-script=$(dirname "$0")/tour.script
+here=$(dirname "$0")
+script=$here/tour.script
+peers=${BENCH_PEERS:-$(dirname "$binary")/bench}
+hello=$peers/egacolors_hello
+hello_sdl=$peers/egacolors_hello_sdl
+# A headless run costs at most this many times the hello world.
+max_ratio=1.5
+. "$here/verdict.sh"
 
 [ -x "$binary" ] || { echo "tour: no program at $binary (build it first)" >&2; exit 2; }
+for peer in "$hello" "$hello_sdl"; do
+  [ -x "$peer" ] || { echo "tour: no $peer (build the target egacolors_bench_peers)" >&2; exit 2; }
+done
 [ -x /usr/bin/time ] || { echo "tour: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -31,36 +45,75 @@ if [ "$status" -ne 0 ] || ! grep -q '"printer": " *EGA Colors' "$work/dump.json"
   exit 1
 fi
 
-# Mean, median, min and max wall time of RUNS runs of the command.
-wall_time() {
+# The commands, one a line, words separated by tabs.
+tab=$(printf '\t')
+{
+  printf '%s\n' "$hello"
+  printf '%s\n' "$hello_sdl"
+  printf '%s\t%s\n' "$binary" --version
+  printf '%s\t%s\n' "$binary" --colors
+  printf '%s\t%s\t%s\t%s\n' "$binary" --headless --script "$script"
+} >"$work/commands"
+
+# Times every command RUNS times, into $work/times: one line a command,
+# "median mean min max" in milliseconds.
+time_commands() {
+  : >"$work/times"
   if command -v hyperfine >/dev/null; then
-    command=""
-    for word in "$@"; do command="$command '$word'"; done
-    hyperfine --style none --shell none --warmup 3 --runs "$runs" --export-csv "$work/times.csv" "$command" >/dev/null
+    set --
+    while IFS= read -r line; do
+      command=""
+      old_ifs=$IFS
+      IFS=$tab
+      for word in $line; do command="$command '$word'"; done
+      IFS=$old_ifs
+      set -- "$@" "$command"
+    done <"$work/commands"
+    hyperfine --style none --shell none --warmup 3 --runs "$runs" --export-csv "$work/times.csv" "$@" >/dev/null
     # command,mean,stddev,median,user,system,min,max, in seconds
-    awk -F, 'NR == 2 { printf "mean %.1f ms, median %.1f ms, min %.1f ms, max %.1f ms", 1000 * $2, 1000 * $4, 1000 * $7, 1000 * $8 }' "$work/times.csv"
-    echo " over $runs runs (hyperfine)"
+    awk -F, 'NR > 1 { printf "%.2f %.2f %.2f %.2f\n", 1000 * $4, 1000 * $2, 1000 * $7, 1000 * $8 }' \
+      "$work/times.csv" >"$work/times"
+    timer=hyperfine
   else
-    : >"$work/times"
-    i=0
-    while [ "$i" -lt "$runs" ]; do
-      start=$(date +%s%N)
-      "$@" >/dev/null 2>&1
-      end=$(date +%s%N)
-      echo $(((end - start) / 1000)) >>"$work/times"
-      i=$((i + 1))
-    done
-    sort -n "$work/times" | awk '{ t[NR] = $1; sum += $1 } END {
-      printf "mean %.1f ms, median %.1f ms, min %.1f ms, max %.1f ms", sum / NR / 1000, t[int((NR + 1) / 2)] / 1000, t[1] / 1000, t[NR] / 1000
-    }'
-    echo " over $runs runs (a loop of runs)"
+    while IFS= read -r line; do
+      old_ifs=$IFS
+      IFS=$tab
+      # shellcheck disable=SC2086
+      set -- $line
+      IFS=$old_ifs
+      : >"$work/one"
+      i=0
+      while [ "$i" -lt "$runs" ]; do
+        start=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        end=$(date +%s%N)
+        echo $(((end - start) / 1000)) >>"$work/one"
+        i=$((i + 1))
+      done
+      sort -n "$work/one" | awk '{ t[NR] = $1; sum += $1 } END {
+        printf "%.2f %.2f %.2f %.2f\n", t[int((NR + 1) / 2)] / 1000, sum / NR / 1000, t[1] / 1000, t[NR] / 1000 }' \
+        >>"$work/times"
+    done <"$work/commands"
+    timer="a loop of runs"
   fi
 }
+time_commands
+# The median of the Nth command.
+median() { awk -v n="$1" 'NR == n { print $1 }' "$work/times"; }
 
-echo "headless tour of every screen: $(wall_time "$binary" --headless --script "$script")"
-echo "start-up and end alone (--colors): $(wall_time "$binary" --colors)"
+echo "headless runs, wall time, medians of $runs ($timer):"
+verdict_heading
+verdict_beside "hello world linked to SDL 2, libpng, X11" "$(median 2)" ms "hello world" "$(median 1)"
+verdict_ratio "--version" "$(median 3)" ms "hello world" "$(median 1)" "$max_ratio"
+verdict_ratio "--colors" "$(median 4)" ms "hello world" "$(median 1)" "$max_ratio"
+verdict_ratio "headless tour of every screen" "$(median 5)" ms "hello world" "$(median 1)" "$max_ratio"
+verdict_beside "headless tour of every screen" "$(median 5)" ms "hello world, SDL linked" "$(median 2)"
+awk 'NR == 5 { printf "(the tour over its runs: mean %.1f ms, min %.1f ms, max %.1f ms)\n", $2, $3, $4 }' "$work/times"
 
-/usr/bin/time -v "$binary" --headless --script "$script" >/dev/null 2>"$work/time"
-awk -F: '/Maximum resident set size/ {
-  printf "headless tour of every screen: peak resident set %.1f MiB (%d KiB)\n", $2 / 1024, $2
-}' "$work/time"
+# Peak resident set, in MiB.
+peak_mib() {
+  /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
+  awk '{ printf "%.1f", $1 / 1024 }' "$work/peak"
+}
+verdict_beside "peak memory, headless tour" "$(peak_mib "$binary" --headless --script "$script")" MiB \
+  "hello world" "$(peak_mib "$hello")"
