@@ -1,13 +1,16 @@
 // The yardstick of a window's start-up: a bare SDL 2 window the size of the
 // program's default window that paints itself white once, through the
-// window's own surface as the program does, and then only waits for its
-// end (SDL turns SIGTERM and SIGINT into a quit event). Nothing here can be
-// made faster by the program, so start to its first picture is the floor.
+// window's own surface as the program does (the window system's shared
+// memory image, not a GL texture: SDL would otherwise load a GL driver for
+// it), and then only waits for its end (SDL turns SIGTERM and SIGINT into a
+// quit event). Nothing here can be made faster by the program, so start to
+// its first picture is the floor.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 
 int main(int, char**) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;
