@@ -5,7 +5,8 @@
 # And:
 #   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
-#   make bench  builds and runs the benchmarks, the timed tour, the window's, the terminal's and the page's figures
+#   make bench  builds and runs the benchmarks, each figure beside its peer from the same run
+#               with "met" or "not met" against its target
 #   make web    builds the whole program as one offline web page, $(WEB_BUILD)/egacolors.html
 #   make install      installs into PREFIX (default /usr/local; DESTDIR is honoured);
 #                     make install-strip the same with the program stripped
@@ -143,32 +144,40 @@ fuzz: deps
 	done
 
 # Packages only the benchmarks use: GNU time for peak memory, hyperfine
-# for timing the tour, the X extensions through which bench/window.sh
-# times the window from outside (Damage, XTEST). Debian's dosbox, where
-# installed, is measured beside the window for comparison; it is not
-# installed for you.
+# for timing the headless runs, the X extensions through which
+# bench/window.sh times the window from outside (Damage, XTEST). Debian's
+# dosbox, a PC emulator of the same era, is installed where possible and
+# measured beside the window as one of its peers; without it those
+# comparisons say "not measured".
 BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
+BENCH_OPTIONAL_PACKAGES = dosbox
 
-# Benchmarks measure an optimised build of their own: the micro-benchmarks,
-# then the headless tour of every screen, the window under Xvfb (CPU on
-# the title screen, a blinking page and the menu, wake-ups, memory, start-up
-# and key latency, each beside its target), the terminal through a
-# pseudo-terminal (bytes, idle CPU and wake-ups, key latency), and the web
-# page: its size, its first picture, idle in its menu.
+# Benchmarks measure an optimised build of their own, each figure beside a
+# peer from the same run, as a ratio, with "met" or "not met" against its
+# target (bench/verdict.sh): the micro-benchmarks against a copy or a
+# memset of a frame, headless runs against a hello-world process, the
+# memory of long scripts, the window under Xvfb against a bare SDL 2 window
+# and dosbox (CPU on the title screen, a blinking page and the menu,
+# wake-ups, memory, large windows, start-up and key latency), the terminal
+# through a pseudo-terminal, and the web page. The verdicts of every step are summed up at the end.
+bench: export BENCH_VERDICTS = $(BENCH_BUILD)/verdicts.txt
 bench: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES=
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)" OPTIONAL_PACKAGES="$(BENCH_OPTIONAL_PACKAGES)"
 	@test -f "$(BENCH_BUILD)/CMakeCache.txt" || cmake -S . -B "$(BENCH_BUILD)" -DCMAKE_BUILD_TYPE=Release \
 	  -DBUILD_TESTING=OFF $(WERROR)
-	cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch \
+	cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target egacolors_bench egacolors egacolors_x_watch egacolors_bench_peers \
 	  egacolors_terminal_probe
-	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)"
-	"$(BENCH_BUILD)/bench/egacolors_bench"
+	@echo "machine: $$(nproc) processors,$$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2)," \
+	  "load average $$(cut -d' ' -f1-3 /proc/loadavg)"
+	@rm -f "$$BENCH_VERDICTS"
+	bench/micro.sh "$(BENCH_BUILD)/bench/egacolors_bench"
 	bench/tour.sh "$(BENCH_BUILD)/egacolors"
 	bench/script_memory.sh "$(BENCH_BUILD)/egacolors"
 	bench/window.sh "$(BENCH_BUILD)/egacolors"
 	bench/terminal.sh "$(BENCH_BUILD)/egacolors"
 	$(MAKE) --no-print-directory web
 	bench/web_page.sh "$(WEB_BUILD)/egacolors.html"
+	@. bench/verdict.sh && verdict_summary
 
 # The program and its data from the build tree of `make run`, into
 # $(DESTDIR)$(PREFIX). What was installed is recorded beside this Makefile,

@@ -17,7 +17,7 @@ set -eu
 # file:PATTERN (a shell pattern that matches a file).
 probe() {
   case $1 in
-    cmake | make | pkg-config | file | zsh | fish | chromium | xdotool | mandoc | lintian | hyperfine | tmux | xterm)
+    cmake | make | pkg-config | file | zsh | fish | chromium | xdotool | mandoc | lintian | hyperfine | tmux | xterm | dosbox | ccache)
       echo "cmd:$1" ;;
     g++) echo "cmd:g++" ;;
     clang) echo "cmd:clang++" ;;
