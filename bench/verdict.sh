@@ -35,7 +35,8 @@ verdict_print() {
   printf '%-42s %-11s %-34s %-7s %-10s %s\n' "$1" "$2" "$3" "$4" "$5" "$6" | sed 's/ *$//'
   [ -n "${BENCH_VERDICTS:-}" ] || return 0
   case $6 in
-    met | "not met" | "not measured") printf '%s|%s: %s, target %s\n' "$6" "$1" "$2" "$5${7:+ $7}" >>"$BENCH_VERDICTS" ;;
+    met | "not met" | "not measured")
+      printf '%s|%s: %s, target %s\n' "$6" "$1" "$2" "$5${7:+ $7}" >>"$BENCH_VERDICTS" ;;
   esac
 }
 

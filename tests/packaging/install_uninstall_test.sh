@@ -104,7 +104,8 @@ if run_make deps PACKAGES="make mandoc"; then fail "make deps succeeded with man
 grep -qx "  mandoc: the command mandoc is not there" "$work/make.log" || fail "make deps says: $(cat "$work/make.log")"
 
 # Every package that a make target installs has something that shows it.
-lists=$(printf 'lists:\n\t@echo $(PACKAGES) $(OPTIONAL_PACKAGES) $(BENCH_PACKAGES) $(BENCH_OPTIONAL_PACKAGES) $(DEB_PACKAGES)\n' |
+all_lists='$(PACKAGES) $(OPTIONAL_PACKAGES) $(BENCH_PACKAGES) $(BENCH_OPTIONAL_PACKAGES) $(DEB_PACKAGES)'
+lists=$(printf 'lists:\n\t@echo %s\n' "$all_lists" |
   make --no-print-directory -s -C "$source" -f Makefile -f - lists)
 for package in $lists; do
   "$source/packaging/ensure_packages.sh" --probe "$package" >/dev/null || fail "nothing shows that $package is there"
