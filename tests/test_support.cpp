@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace ega::testing {
 namespace {
@@ -36,59 +36,30 @@ std::string Naming(const ProbeRecord& record) {
 
 // Ends the test process when a test runs far longer than any test should: a
 // program that never polls again reaches none of its probes, and must fail
-// its test rather than stall the whole run.
+// its test rather than stall the whole run. An alarm rather than a thread,
+// so that a test that forks forks a process of one thread, and a child
+// (which inherits no alarm) cannot start with a lock a second thread held.
 class HangGuard {
  public:
-  static constexpr std::chrono::seconds kLimit{300};
+  static constexpr unsigned kLimitSeconds = 300;
 
-  // Lives as long as the process, as its thread does.
-  static HangGuard& Instance() {
-    static HangGuard* guard = new HangGuard;
-    return *guard;
+  static void Start(const std::string& test) {
+    std::snprintf(message_, sizeof message_, "%s has run for %u s without ending: the program under test hangs\n",
+                  test.c_str(), kLimitSeconds);
+    std::signal(SIGALRM, &Expired);
+    alarm(kLimitSeconds);
   }
 
-  void Start(std::string test) {
-    std::lock_guard lock(mutex_);
-    test_ = std::move(test);
-    deadline_ = Clock::now() + kLimit;
-    running_ = true;
-    wake_.notify_one();
-  }
-
-  void Stop() {
-    std::lock_guard lock(mutex_);
-    running_ = false;
-  }
+  static void Stop() { alarm(0); }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  HangGuard() {
-    std::thread([this] { Watch(); }).detach();
+  static void Expired(int) {
+    const ssize_t written = write(STDERR_FILENO, message_, std::strlen(message_));
+    (void)written;
+    std::abort();
   }
 
-  void Watch() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (!running_) {
-        wake_.wait(lock);
-      } else if (Clock::now() < deadline_) {
-        wake_.wait_until(lock, deadline_);
-      } else {
-        std::fprintf(stderr,
-                     "%s has run for %lld s without ending: the program "
-                     "under test hangs\n",
-                     test_.c_str(), static_cast<long long>(kLimit.count()));
-        std::abort();
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool running_ = false;
-  Clock::time_point deadline_;
-  std::string test_;
+  static inline char message_[512] = "";
 };
 
 // Gives each test an empty list of probes and a time limit, and fails it for
@@ -97,10 +68,10 @@ class HangGuard {
 class ProbeListener : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo& test) override {
     Probes().clear();
-    HangGuard::Instance().Start(std::string(test.test_suite_name()) + "." + test.name());
+    HangGuard::Start(std::string(test.test_suite_name()) + "." + test.name());
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
-    HangGuard::Instance().Stop();
+    HangGuard::Stop();
     for (const ProbeRecord& record : Probes()) {
       if (record.given) continue;
       ADD_FAILURE_AT(record.where.file_name(), static_cast<int>(record.where.line()))
