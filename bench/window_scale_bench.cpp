@@ -19,19 +19,25 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 720;
 
+// Scales `frame` at `width` x `height` once per iteration, each time with
+// attribute 0 in a new colour, as the title screen's steps change it.
+void TimePaletteSteps(benchmark::State& state, Frame& frame, int width, int height) {
+  SharpScaler scaler(kXrgb8888);
+  scaler.Resize(width, height);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  std::uint8_t step = 0;
+  for (auto _ : state) {
+    frame.palette[0] = Rgb{step, 0, 0};
+    ++step;
+    benchmark::DoNotOptimize(scaler.Scale(frame, pixels.data(), width).size());
+    benchmark::ClobberMemory();
+  }
+}
+
 void ScaleWholeFrame(benchmark::State& state) {
   auto frame = std::make_unique<Frame>();
   for (std::size_t i = 0; i < frame->attributes.size(); ++i) frame->attributes[i] = static_cast<std::uint8_t>((i / 8) % 16);
-  SharpScaler scaler(kXrgb8888);
-  scaler.Resize(kWidth, kHeight);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  std::uint8_t step = 0;
-  for (auto _ : state) {
-    frame->palette[0] = Rgb{step, 0, 0};
-    ++step;
-    benchmark::DoNotOptimize(scaler.Scale(*frame, pixels.data(), kWidth).size());
-    benchmark::ClobberMemory();
-  }
+  TimePaletteSteps(state, *frame, kWidth, kHeight);
 }
 BENCHMARK(ScaleWholeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -49,16 +55,7 @@ void ScaleBackgroundStep(benchmark::State& state) {
       if (border || stroke) frame->attributes[static_cast<std::size_t>(y) * kPixelWidth + x] = 15;
     }
   }
-  SharpScaler scaler(kXrgb8888);
-  scaler.Resize(width, height);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  std::uint8_t step = 0;
-  for (auto _ : state) {
-    frame->palette[0] = Rgb{step, 0, 0};
-    ++step;
-    benchmark::DoNotOptimize(scaler.Scale(*frame, pixels.data(), width).size());
-    benchmark::ClobberMemory();
-  }
+  TimePaletteSteps(state, *frame, width, height);
 }
 BENCHMARK(ScaleBackgroundStep)->Args({960, 720})->Args({1920, 1440})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
 
