@@ -72,34 +72,33 @@ struct HostSettings {
 // such as a screenshot needs, the console. Both are null once the program
 // has ended.
 struct EventTarget {
-  const Console *console = nullptr;
-  KeyBuffer *keys = nullptr;
+  const Console* console = nullptr;
+  KeyBuffer* keys = nullptr;
 };
 
 class CommonHost : public Host, private ScriptPlayer::Actions {
-public:
+ public:
   ~CommonHost() override;
 
   double NowSeconds() final { return Clock(); }
-  void PollEvents(const Console &console, KeyBuffer &keys) override;
-  void WaitUntil(double deadline_seconds, const Console &console,
-                 KeyBuffer &keys) override;
-  void PlayTone(const Tone &tone) final;
-  PrinterPort &Printer() final { return *printer_; }
-  void ProgramEnded(int status, const Console &console) override;
+  void PollEvents(const Console& console, KeyBuffer& keys) override;
+  void WaitUntil(double deadline_seconds, const Console& console, KeyBuffer& keys) override;
+  void PlayTone(const Tone& tone) final;
+  PrinterPort& Printer() final { return *printer_; }
+  void ProgramEnded(int status, const Console& console) override;
 
   // After the run (step 3 of the end, above): reports a fatal error, does
   // what the host does once the program has ended (a window keeps showing
   // its last picture until it is dismissed), and returns the exit status.
-  int Finish(const ProgramResult &result);
+  int Finish(const ProgramResult& result);
 
-  const RunRecord &record() const { return record_; }
+  const RunRecord& record() const { return record_; }
   // The printer the script's printer lines act on; null with a real printer.
-  SimulatedPrinter *simulated_printer() const { return simulated_; }
+  SimulatedPrinter* simulated_printer() const { return simulated_; }
   // How many polls the program has made.
   std::int64_t polls() const { return polls_; }
 
-protected:
+ protected:
   // A virtual clock moves only when the program waits, so that waits and
   // tones take no time; nothing is shown, and a script that runs out while
   // the program waits for a key ends the run. A real clock runs by itself,
@@ -120,16 +119,16 @@ protected:
   // Seconds from an arbitrary origin.
   virtual double Clock() = 0;
   // Handles every event that has arrived, keys to `target.keys`.
-  virtual void PumpEvents(const EventTarget &target) = 0;
+  virtual void PumpEvents(const EventTarget& target) = 0;
   // Returns at `seconds` on Clock(), or earlier when an event arrives (which
   // it handles as PumpEvents does). `seconds` may be infinity: nothing is
   // due, and only an event ends the wait. An end signal must end it too
   // (see HostSettings::pending_end_signal), since the next waiting point is
   // what sees it.
-  virtual void SleepUntil(double seconds, const EventTarget &target) = 0;
-  virtual void ShowFrame(const Frame &frame) = 0;
+  virtual void SleepUntil(double seconds, const EventTarget& target) = 0;
+  virtual void ShowFrame(const Frame& frame) = 0;
   // Starts `tone` right after the tones already sounding.
-  virtual void StartTone(const Tone &tone) = 0;
+  virtual void StartTone(const Tone& tone) = 0;
   // The program has ended with `status`; its last picture is kept (step 2
   // of the end, above).
   virtual void ShowEnded(int status) { (void)status; }
@@ -139,11 +138,9 @@ protected:
   // At every waiting point, with Clock(): for the host's own timers, and the
   // next moment one of them is due.
   virtual void Tick(double now_seconds) { (void)now_seconds; }
-  virtual double NextOwnDeadline() const {
-    return std::numeric_limits<double>::infinity();
-  }
+  virtual double NextOwnDeadline() const { return std::numeric_limits<double>::infinity(); }
   // The script's checkpoint `number` has been reached.
-  virtual void Checkpoint(std::int64_t number, const Console &console) {
+  virtual void Checkpoint(std::int64_t number, const Console& console) {
     (void)number;
     (void)console;
   }
@@ -153,6 +150,8 @@ protected:
   // at its next waiting point.
   void RequestQuit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
+  // The signal that asked the run to end, or 0.
+  int EndSignal() const { return pending_end_signal_ != nullptr ? pending_end_signal_() : 0; }
   // The screen needs painting again whatever the console shows.
   void RequestRepaint() { schedule_.RequestRepaint(); }
   // Once the program has ended: the user is done with its last picture.
@@ -160,62 +159,56 @@ protected:
   bool program_ended() const { return ended_ != nullptr; }
   // The picture a snapshot of this moment shows: the console's, or the last
   // one once the program has ended; nothing before the program starts.
-  std::optional<Frame> SnapshotNow(const EventTarget &target) const;
+  std::optional<Frame> SnapshotNow(const EventTarget& target) const;
   // Shows the last picture, blinking as before, until Dismiss, RequestQuit
   // or an end signal (step 5).
   void WaitForDismissal();
 
-private:
+ private:
   // The program's last picture in each blink phase, kept after its console is
   // gone.
   struct EndedPicture {
     bool blinks = false;
-    std::array<Frame, 4> frames; // by BlinkIndex
+    std::array<Frame, 4> frames;  // by BlinkIndex
     Frame snapshot;
   };
 
-  void RunHostCommand(const ScriptCommand &command,
-                      const Console &console) override;
+  void RunHostCommand(const ScriptCommand& command, const Console& console) override;
   // Keys go to the program, or wait while a script still plays so that the
   // script's keys reach it first.
-  EventTarget TargetFor(const Console &console, KeyBuffer &keys);
-  void PlayScript(const Console &console, KeyBuffer &keys);
-  void PassIdleWait(const Console &console);
+  EventTarget TargetFor(const Console& console, KeyBuffer& keys);
+  void PlayScript(const Console& console, KeyBuffer& keys);
+  void PassIdleWait(const Console& console);
   void WhilePrinterWaits();
   void EndIfAsked() const;
-  // The signal that asked the run to end, or 0.
-  int EndSignal() const {
-    return pending_end_signal_ != nullptr ? pending_end_signal_() : 0;
-  }
-  void PresentIfDue(const Console &console, double now_seconds);
+  void PresentIfDue(const Console& console, double now_seconds);
   void PresentEndedIfDue(double now_seconds);
-  void Show(const FrameState &state, const Frame &frame, double now_seconds);
+  void Show(const FrameState& state, const Frame& frame, double now_seconds);
   // The earliest moment at which the picture may have to change by itself.
-  double NextPictureChange(const FrameState &state, bool blinks,
-                           double now_seconds) const;
+  double NextPictureChange(const FrameState& state, bool blinks, double now_seconds) const;
 
   Timing timing_;
   RunRecord record_;
   std::unique_ptr<PrinterPort> printer_;
-  SimulatedPrinter *simulated_ = nullptr;
+  SimulatedPrinter* simulated_ = nullptr;
   // What a poll of a script's wait found, on a virtual clock: the console's
   // revision, the tones logged and the clock.
   struct WaitMark {
     std::uint64_t revision = 0;
     std::uint64_t tones = 0;
     double clock_seconds = 0.0;
-    bool operator==(const WaitMark &) const = default;
+    bool operator==(const WaitMark&) const = default;
   };
 
   int (*pending_end_signal_)() = nullptr;
-  std::optional<ScriptPlayer> script_;     // until it has been played
-  std::optional<WaitMark> last_wait_mark_; // the previous poll of a wait
+  std::optional<ScriptPlayer> script_;      // until it has been played
+  std::optional<WaitMark> last_wait_mark_;  // the previous poll of a wait
   KeyBuffer typed_during_script_;
   FrameSchedule schedule_;
   PollPacing pacing_;
   BlinkWatch blink_;
-  std::unique_ptr<Frame> frame_; // the frame being made
-  std::unique_ptr<Frame> shown_; // the frame the screen shows
+  std::unique_ptr<Frame> frame_;  // the frame being made
+  std::unique_ptr<Frame> shown_;  // the frame the screen shows
   std::unique_ptr<EndedPicture> ended_;
   // Where events go while the printer port waits: those of the last waiting
   // point.
@@ -225,4 +218,4 @@ private:
   bool dismissed_ = false;
 };
 
-} // namespace ega
+}  // namespace ega

@@ -14,22 +14,19 @@
 namespace ega {
 
 class WaitingPort : public PrinterPort {
-public:
+ public:
   // What the host does at each pause of a wait; nothing without it.
-  void set_while_waiting(std::function<void()> while_waiting) {
-    while_waiting_ = std::move(while_waiting);
-  }
+  void set_while_waiting(std::function<void()> while_waiting) { while_waiting_ = std::move(while_waiting); }
 
-protected:
+ protected:
   // The host's turn in each pause of a wait, after the port's own short
   // sleep (it may throw).
   void LetHostHandleEvents() const {
-    if (while_waiting_)
-      while_waiting_();
+    if (while_waiting_) while_waiting_();
   }
 
-private:
+ private:
   std::function<void()> while_waiting_;
 };
 
-} // namespace ega
+}  // namespace ega

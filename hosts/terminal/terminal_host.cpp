@@ -138,7 +138,7 @@ void TerminalHost::Suspend() {
   GiveBackTerminal();
   signals_.StopProcess();
   signals_.Take();
-  if (PendingEndSignal() != 0) return;
+  if (EndSignal() != 0) return;
   if (!TakeTerminal().ok()) RequestQuit();
 }
 
@@ -249,7 +249,7 @@ double TerminalHost::NextOwnDeadline() const {
 
 void TerminalHost::ProgramEnded(int status, const Console& console) {
   CommonHost::ProgramEnded(status, console);
-  const bool by_itself = PendingEndSignal() == 0 && !quit_requested();
+  const bool by_itself = EndSignal() == 0 && !quit_requested();
   const bool taken = session_.taken();
   // Messages held meanwhile come after the last screen.
   AwaitReplies();
