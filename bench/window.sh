@@ -56,10 +56,12 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Cores: the X server on one, the program measured on another.
+# Cores: the X server on one, the program measured on another
+# (BENCH_XVFB_CORE and BENCH_PROGRAM_CORE choose others, so that two runs
+# on one machine keep out of each other's way).
 cores=$(nproc)
-xvfb_core=0
-program_core=$((cores > 1 ? 1 : 0))
+xvfb_core=${BENCH_XVFB_CORE:-0}
+program_core=${BENCH_PROGRAM_CORE:-$((cores > 1 ? 1 : 0))}
 
 # Starts an X server with a screen of WIDTHxHEIGHT and makes it the display.
 # Xvfb picks a free display and writes its number once it is ready; -br
