@@ -41,21 +41,64 @@ SharpScaler::SharpScaler(const PixelFormat& format) : format_(format) {
   assert(format.bytes_per_pixel == sizeof(std::uint32_t));
 }
 
+namespace {
+
+// Where each picture pixel's block ends: bounds[k] to bounds[k + 1] is
+// picture pixel k. Exactly where it falls, except when enlarging by less
+// than two: there a block whose both edges fall inside output pixels could
+// be left without one whole output pixel of its own, and a thin stroke
+// would be nothing but mixed pixels. Such a block has the edge that is the
+// nearer to an output pixel's edge moved onto it, so that every block
+// keeps a whole pixel, no block moves by a pixel or more, and at most one
+// mixed pixel lies where two blocks meet. At any other scale no edge moves.
+//
 // Coordinates in units in which an output pixel is `picture_size` long and a
 // picture pixel `output_size` long, so that both axes cover the same length
 // and every overlap is a whole number.
+std::vector<std::int64_t> BlockBounds(int picture_size, int output_size) {
+  const std::int64_t pixel = picture_size;  // an output pixel's length
+  std::vector<std::int64_t> bounds(static_cast<std::size_t>(picture_size) + 1);
+  for (int k = 0; k <= picture_size; ++k) bounds[k] = std::int64_t{k} * output_size;
+  if (output_size <= picture_size) return bounds;
+  const auto floor_pixel = [&](std::int64_t at) { return at / pixel; };
+  const auto ceil_pixel = [&](std::int64_t at) { return (at + pixel - 1) / pixel; };
+  for (int k = 1; k < picture_size; ++k) {
+    const std::int64_t start = bounds[k - 1];
+    const std::int64_t end = bounds[k];
+    if (floor_pixel(end) - ceil_pixel(start) >= 1) continue;
+    // The block is shorter than two output pixels and holds none whole.
+    // Its end moves up to give it the one after its start; or, where the
+    // start lies inside an output pixel and is the nearer to that pixel's
+    // edge, the start moves down onto it, and the block before keeps the
+    // whole pixels it had.
+    const std::int64_t later_end = (ceil_pixel(start) + 1) * pixel;
+    const std::int64_t earlier_start = floor_pixel(start) * pixel;
+    if (start != earlier_start && start - earlier_start < later_end - end) {
+      bounds[k - 1] = earlier_start;
+    } else {
+      bounds[k] = later_end;
+    }
+  }
+  return bounds;
+}
+
+}  // namespace
+
 AxisTaps::AxisTaps(int picture_size, int output_size) {
+  const std::vector<std::int64_t> bounds = BlockBounds(picture_size, output_size);
   first_.reserve(static_cast<std::size_t>(output_size) + 1);
+  int j = 0;  // the first picture pixel that output pixel i may cover
   for (int i = 0; i < output_size; ++i) {
     const std::int64_t start = std::int64_t{i} * picture_size;
     const std::int64_t end = start + picture_size;
     const std::size_t from = taps_.size();
     int total = 0;
-    for (std::int64_t j = start / output_size; j * output_size < end; ++j) {
-      const std::int64_t overlap = std::min(end, (j + 1) * output_size) - std::max(start, j * output_size);
+    while (bounds[j + 1] <= start) ++j;
+    for (int k = j; k < picture_size && bounds[k] < end; ++k) {
+      const std::int64_t overlap = std::min(end, bounds[k + 1]) - std::max(start, bounds[k]);
       const int weight = static_cast<int>((overlap * kWhole + picture_size / 2) / picture_size);
       if (weight == 0) continue;
-      taps_.push_back({static_cast<std::uint16_t>(j), static_cast<std::uint16_t>(weight)});
+      taps_.push_back({static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(weight)});
       total += weight;
     }
     // Rounding may leave the sum a little off; the largest share takes up

@@ -2,7 +2,9 @@
 // sharp as the monitor showed it: each adapter pixel becomes a block of
 // output pixels in exactly its colour, and where a block's edge falls
 // inside an output pixel, that one pixel mixes the colours by the share of
-// it that each covers. Colours are looked up in the frame's palette while
+// it that each covers. Enlarged by less than two, a block could fall across
+// two output pixels without filling either; its nearer edge moves onto an
+// output pixel's edge, so that every block keeps one whole pixel. Colours are looked up in the frame's palette while
 // scaling, and only the rows whose picture changed since the last frame are
 // scaled again, so that a blinking cell costs its own rows and nothing more;
 // a palette change touches only the rows that hold a recoloured attribute,
@@ -29,7 +31,8 @@ struct RowSpan {
 };
 
 // For each pixel of one axis of the output, the pixels of the same axis of
-// the picture that it covers and by how much, in 256ths of the output pixel.
+// the picture that it covers and by how much, in 256ths of the output pixel:
+// the share of it that each picture pixel's block covers.
 class AxisTaps {
  public:
   static constexpr int kWhole = 256;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -68,9 +69,9 @@ TEST(SharpScaler, EveryOutputPixelIsTheAreaAverageOfThePictureUnderIt) {
   struct Size {
     int width, height;
   };
-  // The default window, a whole multiple, a large and odd size, the
-  // letterbox of 1024x600, and smaller than the picture.
-  for (const Size size : {Size{960, 720}, Size{1280, 700}, Size{1437, 1078}, Size{800, 600}, Size{320, 240}}) {
+  // The default window, a whole multiple, a large and odd size, and smaller
+  // than the picture: sizes at which no block's edge moves.
+  for (const Size size : {Size{960, 720}, Size{1280, 700}, Size{1437, 1078}, Size{320, 240}}) {
     const Scaled out = ScaleOnce(*frame, size.width, size.height);
     int worst = 0;
     for (int y = 0; y < size.height; y += 3) {
@@ -130,6 +131,50 @@ TEST(SharpScaler, BlocksAreSharpWithAtMostOneMixedPixelAtAnEdge) {
     } else {
       EXPECT_GT(mixed, 0);
     }
+  }
+}
+
+// Along each axis, at any enlargement, whole or not: every adapter pixel
+// keeps a block of whole output pixels, blocks differ by at most one pixel,
+// two blocks meet in at most one mixed pixel, and none lies as much as an
+// output pixel away from where it falls exactly. Below twice the size this
+// needs edges moved (1.16 and 1.83 are the page at 1366x768 and 1920x1080
+// on a screen of one device pixel per CSS pixel; 800x600 is the letterbox
+// of a 1024x600 screen).
+TEST(SharpScaler, EveryAdapterPixelKeepsAWholeBlockAtAnyEnlargement) {
+  struct Case {
+    int picture, output;
+  };
+  for (const Case c : {Case{640, 640}, Case{640, 742}, Case{640, 800}, Case{640, 960}, Case{640, 1171},
+                       Case{640, 1280}, Case{640, 1408}, Case{640, 1920}, Case{640, 2368}, Case{350, 406},
+                       Case{350, 438}, Case{350, 525}, Case{350, 600}, Case{350, 640}, Case{350, 700},
+                       Case{350, 1050}, Case{350, 1295}}) {
+    SCOPED_TRACE(std::to_string(c.picture) + " -> " + std::to_string(c.output));
+    const AxisTaps taps(c.picture, c.output);
+    ASSERT_EQ(taps.output_size(), c.output);
+    EXPECT_TRUE(taps.at_most_two());
+    std::vector<int> whole(c.picture, 0);
+    std::vector<int> mixed_after(c.picture, 0);  // mixed pixels between pixel k and k + 1
+    std::vector<double> weight_sum(c.picture, 0);
+    std::vector<double> moment(c.picture, 0);
+    for (int i = 0; i < c.output; ++i) {
+      for (const AxisTaps::Tap* tap = taps.begin(i); tap != taps.end(i); ++tap) {
+        weight_sum[tap->source] += tap->weight;
+        moment[tap->source] += tap->weight * (i + 0.5);
+      }
+      if (taps.count(i) == 1) ++whole[taps.begin(i)->source];
+      if (taps.count(i) == 2) ++mixed_after[taps.begin(i)->source];
+    }
+    const auto [fewest, most] = std::minmax_element(whole.begin(), whole.end());
+    EXPECT_GE(*fewest, 1);
+    EXPECT_LE(*most - *fewest, 1);
+    EXPECT_LE(*std::max_element(mixed_after.begin(), mixed_after.end()), 1);
+    const double scale = static_cast<double>(c.output) / c.picture;
+    double farthest = 0;
+    for (int k = 0; k < c.picture; ++k) {
+      farthest = std::max(farthest, std::abs(moment[k] / weight_sum[k] - (k + 0.5) * scale));
+    }
+    EXPECT_LT(farthest, 1.0);
   }
 }
 

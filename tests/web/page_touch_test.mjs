@@ -72,10 +72,13 @@ const kSharpness = `(async () => {
     ++result.lines;
     const block = new Array(inLength).fill(0);
     for (let o = 0, run = 0; o < length; ++o) {
+      // A pixel across two adapter pixels may be given wholly to either.
       const c = Math.floor(o * inLength / length);
-      if (exactAt(o, c)) {
+      const whole = exactAt(o, c) ? c
+                    : !inside(o, length, inLength) && c + 1 < inLength && exactAt(o, c + 1) ? c + 1 : -1;
+      if (whole >= 0) {
         run = 0;
-        ++block[c];
+        ++block[whole];
       } else {
         result.longestMixedRun = Math.max(result.longestMixedRun, ++run);
       }
@@ -245,14 +248,13 @@ describe('the page by touch and at every size', () => {
     }
   });
 
-  // Below twice the adapter's size (a device pixel ratio of 1 at these
-  // sizes) the scaler mixes by area: every pixel along a line inside one
-  // adapter row is still its exact colour or a mix of neighbours, but not
-  // every adapter pixel gets a whole pixel of its own.
+  // At a device pixel ratio of 1 these sizes enlarge the picture by less
+  // than two (1.16 and 1.83 across), where blocks are one whole pixel and a
+  // mixed one at most; at 2 by more.
   it('draws the picture at device pixels, in sharp blocks with one mixed pixel at most between them', async () => {
     const cases = [
-      { width: 1366, height: 768, scale: 1, sharp: false }, { width: 1920, height: 1080, scale: 1, sharp: false },
-      { width: 1366, height: 768, scale: 2, sharp: true }, { width: 1920, height: 1080, scale: 2, sharp: true },
+      { width: 1366, height: 768, scale: 1 }, { width: 1920, height: 1080, scale: 1 },
+      { width: 1366, height: 768, scale: 2 }, { width: 1920, height: 1080, scale: 2 },
     ];
     for (const viewport of cases) {
       const name = `${viewport.width}×${viewport.height} at ${viewport.scale}×`;
@@ -264,15 +266,11 @@ describe('the page by touch and at every size', () => {
       console.log(`# ${name}: ${JSON.stringify(shown)}`);
       assert.deepEqual(shown.store, shown.box, `${name}: one canvas pixel to a device pixel`);
       assert.ok(shown.lines > 0, `${name}: lines inside the adapter's rows and columns`);
-      if (viewport.sharp) {
-        assert.ok(shown.longestMixedRun <= 1, `${name}: at most one mixed pixel between blocks`);
-        for (const sizes of [shown.widths, shown.heights]) {
-          const seen = Object.keys(sizes).map(Number);
-          assert.ok(seen.length > 0 && Math.min(...seen) >= 1 && Math.max(...seen) - Math.min(...seen) <= 1,
-                    `${name}: blocks of whole pixels, ${JSON.stringify(sizes)}, differing by one pixel at most`);
-        }
-      } else {
-        assert.ok(Object.keys(shown.widths).length > 0, `${name}: adapter pixels measured`);
+      assert.ok(shown.longestMixedRun <= 1, `${name}: at most one mixed pixel between blocks`);
+      for (const sizes of [shown.widths, shown.heights]) {
+        const seen = Object.keys(sizes).map(Number);
+        assert.ok(seen.length > 0 && Math.min(...seen) >= 1 && Math.max(...seen) - Math.min(...seen) <= 1,
+                  `${name}: blocks of whole pixels, ${JSON.stringify(sizes)}, differing by one pixel at most`);
       }
       await visitor.page.send('Page.close');
     }
