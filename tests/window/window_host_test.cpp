@@ -261,10 +261,11 @@ TEST_F(WindowTest, TheDefaultWindowLoadsNoGraphicsDriver) {
   }
 }
 
-// The program carries its C++ run time and the window's module uses it: a
-// window maps the module and no shared C++ library, which would be a second
-// run time beside the program's; the window still shows the menu and ends
-// at a close with status 0, the end unwinding through the module's host.
+// The program carries its C++ run time (but in a sanitizer build) and the
+// window's module uses it: a window maps the module and no shared C++
+// library, which would be a second run time beside the program's; the
+// window still shows the menu and ends at a close with status 0, the end
+// unwinding through the module's host.
 TEST_F(WindowTest, TheWindowsModuleRunsOnTheProgramsCppRunTime) {
   const std::string script = dir_.File("menu.txt");
   std::ofstream(script) << "key Space\n";
@@ -274,7 +275,7 @@ TEST_F(WindowTest, TheWindowsModuleRunsOnTheProgramsCppRunTime) {
   bool module_mapped = false;
   for (std::string line; std::getline(maps, line);) {
     if (line.find("/egacolors_sdl.so") != std::string::npos) module_mapped = true;
-    EXPECT_EQ(line.find("libstdc++"), std::string::npos) << line;
+    EXPECT_FALSE(EGACOLORS_CXX_RUNTIME_LINKED_IN && line.find("libstdc++") != std::string::npos) << line;
   }
   EXPECT_TRUE(module_mapped);
   x_.RequestClose(window_.id);
