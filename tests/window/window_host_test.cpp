@@ -264,8 +264,8 @@ TEST_F(WindowTest, TheDefaultWindowLoadsNoGraphicsDriver) {
 // The program carries its C++ run time (but in a sanitizer build) and the
 // window's module uses it: a window maps the module and no shared C++
 // library, which would be a second run time beside the program's; the
-// window still shows the menu and ends at a close with status 0, the end
-// unwinding through the module's host.
+// window still shows the menu, and a close still ends the program with
+// status 0.
 TEST_F(WindowTest, TheWindowsModuleRunsOnTheProgramsCppRunTime) {
   const std::string script = dir_.File("menu.txt");
   std::ofstream(script) << "key Space\n";
