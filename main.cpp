@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -58,8 +57,9 @@ int ExportColors(const ega::CommandLine& line) {
                  ega::ExportFormatList().c_str());
     return kUsageStatus;
   }
+  // Through stdio, as --help is: the program has no iostreams to set up.
   errno = 0;
-  if (!(std::cout << *text) || !std::cout.flush()) {
+  if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "egacolors: could not write the colours to standard output: %s\n",
                  std::strerror(errno != 0 ? errno : EIO));
     return kOutputFailedStatus;

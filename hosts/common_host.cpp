@@ -22,9 +22,7 @@ CommonHost::CommonHost(HostSettings settings, Timing timing, double refresh_hz)
       printer_(settings.printer ? std::move(settings.printer) : std::make_unique<NotConnectedPort>(StandardErrorSink())),
       simulated_(dynamic_cast<SimulatedPrinter*>(printer_.get())),
       pending_end_signal_(settings.pending_end_signal),
-      schedule_(refresh_hz),
-      frame_(std::make_unique<Frame>()),
-      shown_(std::make_unique<Frame>()) {
+      schedule_(refresh_hz) {
   // A run on a virtual clock has only its script for a keyboard, even an empty one.
   if (!settings.script && timing_ == Timing::kVirtual) {
     settings.script = std::make_unique<CommandList>(std::vector<ScriptCommand>{});
@@ -228,6 +226,7 @@ void CommonHost::PresentIfDue(const Console& console, double now_seconds) {
   const BlinkPhases phases = blink_.RelevantPhases(console, now_seconds);
   const FrameState state{console.revision(), phases};
   if (!schedule_.Due(state, now_seconds)) return;
+  if (frame_ == nullptr) frame_ = std::make_unique<Frame>();
   RenderFrame(console, FrameOptionsFor(phases), *frame_);
   Show(state, *frame_, now_seconds);
 }
@@ -242,9 +241,13 @@ void CommonHost::PresentEndedIfDue(double now_seconds) {
 // Presents `frame` unless the screen already shows exactly that, as when a
 // blink phase flips on a screen where nothing blinks.
 void CommonHost::Show(const FrameState& state, const Frame& frame, double now_seconds) {
-  if (schedule_.repaint_requested() || !SameFrame(frame, *shown_)) {
+  if (schedule_.repaint_requested() || shown_ == nullptr || !SameFrame(frame, *shown_)) {
     ShowFrame(frame);
-    *shown_ = frame;
+    if (shown_ == nullptr) {
+      shown_ = std::make_unique<Frame>(frame);
+    } else {
+      *shown_ = frame;
+    }
   }
   schedule_.Presented(state, now_seconds);
 }

@@ -207,8 +207,10 @@ class CommonHost : public Host, private ScriptPlayer::Actions {
   FrameSchedule schedule_;
   PollPacing pacing_;
   BlinkWatch blink_;
+  // Made at the first presenting, not before: a headless run presents
+  // nothing, and would only spend the start on clearing them.
   std::unique_ptr<Frame> frame_;  // the frame being made
-  std::unique_ptr<Frame> shown_;  // the frame the screen shows
+  std::unique_ptr<Frame> shown_;  // the frame the screen shows; none yet
   std::unique_ptr<EndedPicture> ended_;
   // Where events go while the printer port waits: those of the last waiting
   // point.

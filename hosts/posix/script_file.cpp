@@ -64,7 +64,7 @@ void ScriptFile::ReadThrough(const std::function<bool()>& stop) {
   }
 }
 
-ScriptFile::ScriptFile(int fd, std::string path) : fd_(fd), path_(std::move(path)), buffer_(kBufferBytes) {}
+ScriptFile::ScriptFile(int fd, std::string path) : fd_(fd), path_(std::move(path)), buffer_(new char[kBufferBytes]) {}
 
 ScriptFile::~ScriptFile() { close(fd_); }
 
@@ -82,20 +82,20 @@ void ScriptFile::SeekTo(off_t offset) {
 
 std::string_view ScriptFile::Fill(std::size_t want) {
   if (end_ - begin_ < want && !at_end_) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     buffer_offset_ += static_cast<off_t>(begin_);
     end_ -= begin_;
     begin_ = 0;
     while (end_ < want && !at_end_) {
       const ssize_t got =
-          pread(fd_, buffer_.data() + end_, buffer_.size() - end_, buffer_offset_ + static_cast<off_t>(end_));
+          pread(fd_, buffer_.get() + end_, kBufferBytes - end_, buffer_offset_ + static_cast<off_t>(end_));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw ScriptError(CannotRead(path_, std::strerror(errno)));
       if (got == 0) at_end_ = true;
       end_ += static_cast<std::size_t>(got);
     }
   }
-  return std::string_view(buffer_.data() + begin_, end_ - begin_);
+  return std::string_view(buffer_.get() + begin_, end_ - begin_);
 }
 
 std::optional<ScriptCommand> ScriptFile::Next() {

@@ -77,7 +77,8 @@ class ScriptFile : public ScriptSource {
 
   int fd_;
   std::string path_;
-  std::vector<char> buffer_;
+  // Uninitialised, so that only the pages a read fills are ever touched.
+  std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   off_t buffer_offset_ = 0;  // where in the file buffer_[0] is

@@ -14,10 +14,13 @@ deb=$(ls "$1"/egacolors_*.deb 2>/dev/null) || { echo "no package in $1 (the repr
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Depends: what the program and its window's module link (SDL2, libpng and
-# the C and C++ run time), found by dpkg-shlibdeps; nothing for the fonts, which are compiled in.
+# Depends: what the program and its window's module link (SDL2 and the C
+# run time), found by dpkg-shlibdeps, and libpng, which the program loads to
+# write pictures; not the C++ run time, which is linked in; nothing for the
+# fonts, which are compiled in.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
+echo "$depends" | grep -q 'libstdc++' && fail "Depends names the C++ run time, which the program carries: $depends"
+for package in libsdl2-2.0-0 libpng16-16 libc6; do
   echo "$depends" | grep -q "\b$package\b" || fail "Depends lacks $package: $depends"
 done
 echo "$depends" | grep -q fonts && fail "Depends names a font package: $depends"

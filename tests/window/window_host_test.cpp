@@ -261,6 +261,27 @@ TEST_F(WindowTest, TheDefaultWindowLoadsNoGraphicsDriver) {
   }
 }
 
+// The program carries its C++ run time (but in a sanitizer build) and the
+// window's module uses it: a window maps the module and no shared C++
+// library, which would be a second run time beside the program's; the
+// window still shows the menu, and a close still ends the program with
+// status 0.
+TEST_F(WindowTest, TheWindowsModuleRunsOnTheProgramsCppRunTime) {
+  const std::string script = dir_.File("menu.txt");
+  std::ofstream(script) << "key Space\n";
+  Start({EGACOLORS_BINARY, "--script", script});
+  ExpectPicture(kMainMenu);
+  std::ifstream maps("/proc/" + std::to_string(child_->pid()) + "/maps");
+  bool module_mapped = false;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/egacolors_sdl.so") != std::string::npos) module_mapped = true;
+    EXPECT_FALSE(EGACOLORS_CXX_RUNTIME_LINKED_IN && line.find("libstdc++") != std::string::npos) << line;
+  }
+  EXPECT_TRUE(module_mapped);
+  x_.RequestClose(window_.id);
+  EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0);
+}
+
 TEST_F(WindowTest, AnUnknownRendererIsRefusedInOneLine) {
   ChildProcess child({EGACOLORS_BINARY}, Env({{"EGACOLORS_RENDERER", "vulkan"}}), Out(), Err());
   EXPECT_EQ(child.WaitForExit(kTimeoutSeconds), 2);
