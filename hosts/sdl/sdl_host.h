@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ class SdlHost : public CommonHost {
   double Clock() override;
   void PumpEvents(const EventTarget& target) override;
   void SleepUntil(double seconds, const EventTarget& target) override;
-  void ShowFrame(const Frame& frame) override { display_->Show(frame); }
+  void ShowFrame(const Frame& frame) override;
   void StartTone(const Tone& tone) override { speaker_.Play(tone, Clock()); }
   void ShowEnded(int status) override;
   void AfterProgram() override { WaitForDismissal(); }
@@ -69,6 +70,11 @@ class SdlHost : public CommonHost {
   bool swallow_text_ = false;
   std::string title_;                 // the title bar without a passing message
   double title_message_until_ = 0.0;  // a message replaces it until then
+  // The icon, half a megabyte of images for the window system, is given a
+  // moment after the first picture: until then the window system's time
+  // goes to putting that picture on the screen, which is what the user
+  // waits for. Infinity until the first picture, and once it is given.
+  double icon_due_seconds_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace ega
