@@ -48,6 +48,7 @@ SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, 
 
 void SdlHost::ShowFrame(const Frame& frame) {
   display_->Show(frame);
+  first_pump_waits_ = false;
   if (!display_->has_icon() && std::isinf(icon_due_seconds_)) icon_due_seconds_ = Clock() + kIconDelaySeconds;
 }
 
@@ -58,6 +59,10 @@ double SdlHost::Clock() { return std::chrono::duration<double>(std::chrono::stea
 // One pump of the window system, then the events it brought; polling event
 // by event would ask the window system again for each.
 void SdlHost::PumpEvents(const EventTarget& target) {
+  if (first_pump_waits_) {
+    first_pump_waits_ = false;
+    return;
+  }
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, target);

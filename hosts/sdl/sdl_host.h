@@ -65,6 +65,12 @@ class SdlHost : public CommonHost {
   SdlSpeaker speaker_;
   SignalWakeup signal_wakeup_;  // after the video subsystem, whose queue it wakes
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  // The waiting point that comes first presents the first picture without
+  // pumping the window system's events first: those of a window just
+  // shown (shown, exposed, the pointer and the focus coming in) have SDL
+  // ask the window system a dozen questions, and the picture is what the
+  // user waits for. They are handled at the next waiting point.
+  bool first_pump_waits_ = true;
   // The text input of the key press just handled is not typed: the press
   // already gave its own key string (Alt+A).
   bool swallow_text_ = false;
