@@ -119,7 +119,6 @@ Expected<std::unique_ptr<WindowDisplay>> WindowDisplay::Open(const std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return failure;
   }
-  SDL_SetWindowMinimumSize(window, kPixelWidth / 2, kPixelHeight / 2);
   Expected<std::unique_ptr<Presenter>> presenter = MakePresenter(*presentation, window);
   if (!presenter) {
     SDL_DestroyWindow(window);
@@ -143,10 +142,11 @@ WindowDisplay::~WindowDisplay() {
 void WindowDisplay::Show(const Frame& frame) { presenter_->Show(frame); }
 
 // After the presenter, whose renderer may make the window anew.
-void WindowDisplay::SetIcon() {
-  if (icon_set_) return;
+void WindowDisplay::Settle() {
+  if (settled_) return;
+  SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
   SetWindowIcon(window_);
-  icon_set_ = true;
+  settled_ = true;
 }
 
 void WindowDisplay::ToggleFullscreen() {
