@@ -15,6 +15,8 @@ constexpr const char* kTitle = "egacolors";
 constexpr const char* kEndedTitle = "egacolors: the program has ended (press a key or close the window)";
 // How long a message such as a screenshot's file name stays in the title bar.
 constexpr double kTitleMessageSeconds = 5.0;
+// How long after the first picture the window is settled (window_display.h).
+constexpr double kSettleDelaySeconds = 0.25;
 // The longest timed wait, in milliseconds, that SDL's int takes with room to
 // spare; a later moment is waited for in steps of this.
 constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
@@ -44,6 +46,12 @@ SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, 
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 }
 
+void SdlHost::ShowFrame(const Frame& frame) {
+  display_->Show(frame);
+  first_pump_waits_ = false;
+  if (!display_->settled() && std::isinf(settle_due_seconds_)) settle_due_seconds_ = Clock() + kSettleDelaySeconds;
+}
+
 double SdlHost::Clock() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
 // ---- Events ----------------------------------------------------------------
@@ -51,6 +59,10 @@ double SdlHost::Clock() { return std::chrono::duration<double>(std::chrono::stea
 // One pump of the window system, then the events it brought; polling event
 // by event would ask the window system again for each.
 void SdlHost::PumpEvents(const EventTarget& target) {
+  if (first_pump_waits_) {
+    first_pump_waits_ = false;
+    return;
+  }
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, target);
@@ -189,6 +201,10 @@ void SdlHost::ShowTitle(const std::string& message) {
 
 void SdlHost::Tick(double now_seconds) {
   speaker_.Tick(now_seconds);
+  if (now_seconds >= settle_due_seconds_) {
+    display_->Settle();
+    settle_due_seconds_ = std::numeric_limits<double>::infinity();
+  }
   if (title_message_until_ == 0.0 || now_seconds < title_message_until_) return;
   title_message_until_ = 0.0;
   display_->SetTitle(title_);
@@ -196,7 +212,7 @@ void SdlHost::Tick(double now_seconds) {
 
 double SdlHost::NextOwnDeadline() const {
   const double title = title_message_until_ > 0.0 ? title_message_until_ : std::numeric_limits<double>::infinity();
-  return std::min(title, speaker_.NextDeadline());
+  return std::min({title, speaker_.NextDeadline(), settle_due_seconds_});
 }
 
 }  // namespace ega

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ class SdlHost : public CommonHost {
   double Clock() override;
   void PumpEvents(const EventTarget& target) override;
   void SleepUntil(double seconds, const EventTarget& target) override;
-  void ShowFrame(const Frame& frame) override { display_->Show(frame); }
+  void ShowFrame(const Frame& frame) override;
   void StartTone(const Tone& tone) override { speaker_.Play(tone, Clock()); }
   void ShowEnded(int status) override;
   void AfterProgram() override { WaitForDismissal(); }
@@ -64,11 +65,23 @@ class SdlHost : public CommonHost {
   SdlSpeaker speaker_;
   SignalWakeup signal_wakeup_;  // after the video subsystem, whose queue it wakes
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  // The waiting point that comes first presents the first picture without
+  // pumping the window system's events first: those of a window just
+  // shown (shown, exposed, the pointer and the focus coming in) have SDL
+  // ask the window system a dozen questions, and the picture is what the
+  // user waits for. They are handled at the next waiting point.
+  bool first_pump_waits_ = true;
   // The text input of the key press just handled is not typed: the press
   // already gave its own key string (Alt+A).
   bool swallow_text_ = false;
   std::string title_;                 // the title bar without a passing message
   double title_message_until_ = 0.0;  // a message replaces it until then
+  // The window is settled a moment after the first picture: the icon is
+  // half a megabyte of images for the window system, and the smallest size
+  // a question to it and a move; until then the window system's time goes
+  // to putting that picture on the screen, which is what the user waits
+  // for. Infinity until the first picture, and once the window is settled.
+  double settle_due_seconds_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace ega

@@ -11,6 +11,7 @@
 #include "hosts/sdl/bare_x_fullscreen.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/renderer_presenter.h"
+#include "hosts/sdl/session_bus.h"
 #include "hosts/sdl/surface_presenter.h"
 
 namespace ega {
@@ -68,6 +69,12 @@ void SetVideoHints(Presentation presentation) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+// SDL's video, which reaches for the session bus as it starts.
+bool StartVideo() {
+  const NoSessionBusShortcut no_bus;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 WindowSize ChooseSize(const WindowSettings& settings) {
   if (settings.size.width > 0 && settings.size.height > 0) return settings.size;
   SDL_Rect usable{};
@@ -97,9 +104,7 @@ Expected<std::unique_ptr<WindowDisplay>> WindowDisplay::Open(const std::string& 
   }
   SetVideoHints(*presentation);
   if (!DisplayServerKnown()) return Failure{std::string(kNoDisplay) + kHeadlessHint};
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return Failure{std::string("cannot open the display (") + SDL_GetError() + ")" + kHeadlessHint};
-  }
+  if (!StartVideo()) return Failure{std::string("cannot open the display (") + SDL_GetError() + ")" + kHeadlessHint};
   if (DrawsNowhere(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return Failure{std::string(kNoDisplay) + kHeadlessHint};
@@ -114,7 +119,6 @@ Expected<std::unique_ptr<WindowDisplay>> WindowDisplay::Open(const std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return failure;
   }
-  SDL_SetWindowMinimumSize(window, kPixelWidth / 2, kPixelHeight / 2);
   Expected<std::unique_ptr<Presenter>> presenter = MakePresenter(*presentation, window);
   if (!presenter) {
     SDL_DestroyWindow(window);
@@ -135,14 +139,14 @@ WindowDisplay::~WindowDisplay() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The icon, half a megabyte of images for the window system, waits until
-// the first picture is on the screen: the picture is what the user waits
-// for. It comes after the presenter, whose renderer may make the window anew.
-void WindowDisplay::Show(const Frame& frame) {
-  presenter_->Show(frame);
-  if (icon_set_) return;
+void WindowDisplay::Show(const Frame& frame) { presenter_->Show(frame); }
+
+// After the presenter, whose renderer may make the window anew.
+void WindowDisplay::Settle() {
+  if (settled_) return;
+  SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
   SetWindowIcon(window_);
-  icon_set_ = true;
+  settled_ = true;
 }
 
 void WindowDisplay::ToggleFullscreen() {
