@@ -342,7 +342,7 @@ var EgaPage = (function () {
       performance.mark('egacolors-first-frame');
       // Only now, since giving the focus lays the page out at once.
       focusScreen();
-      afterPaint(setUpRest);
+      afterPaint();
     }
   }
 
@@ -708,7 +708,6 @@ var EgaPage = (function () {
   // at its next waiting point.
   function setUpRest() {
     if (restSetUp) return;
-    if (shownFrame) performance.mark('egacolors-first-frame-painted');
     restSetUp = true;
     window.addEventListener('pointerdown', noticeTouch, true);
     on('printer', 'change', function () { push(protocol.printerSwitched); });
@@ -743,14 +742,19 @@ var EgaPage = (function () {
     watchDisplay();
   }
 
-  // After the frame that paints what the page has now; a page that is not
-  // painted (a hidden tab, a frame out of sight) waits at most the longer
-  // time.
+  // The rest comes after the frame that paints the first picture; a page
+  // that is not painted (a hidden tab, a frame out of sight) waits at most
+  // the longer time for it.
   var kPaintLatestMs = 1000;
 
-  function afterPaint(then) {
-    requestAnimationFrame(function () { setTimeout(then, 0); });
-    setTimeout(then, kPaintLatestMs);
+  function afterPaint() {
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        performance.mark('egacolors-first-frame-painted');
+        setUpRest();
+      }, 0);
+    });
+    setTimeout(setUpRest, kPaintLatestMs);
   }
 
   return {
