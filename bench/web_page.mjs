@@ -2,7 +2,9 @@
 // each figure beside its target:
 //   - its size, as a file and gzipped as a web server would send it;
 //   - how soon after navigation it shows its first picture (the page marks
-//     it with performance.mark('egacolors-first-frame')), over several loads;
+//     it with performance.mark('egacolors-first-frame')), over several loads,
+//     with the moments before it (its WebAssembly compiled, the program
+//     started) and after it (the frame that paints it done);
 //   - the CPU time its renderer process uses while the program waits in its
 //     menu, and while the title screen steps its colours in a 1920x1080
 //     window at two device pixels to the CSS pixel, against a blank page's
@@ -26,8 +28,8 @@ const pageUrl = pathToFileURL(pagePath).href;
 const settleMs = 2000;
 
 // The targets.
-const kMaxBytes = 400 * 1000;
-const kMaxFirstPictureMs = 100;
+const kMaxBytes = 200 * 1000;
+const kMaxFirstPictureMs = 60;
 const kMaxMenuPercent = 1;
 const kMaxTitlePercent = 3;
 const kPrintJobs = 300;
@@ -44,6 +46,13 @@ async function waitFor(page, expression) {
 }
 
 const firstFrame = `performance.getEntriesByName('egacolors-first-frame')[0]?.startTime`;
+// The page's marks of its start, by name, once the first picture's frame has
+// been painted.
+const kStartMarks = ['program-compiled', 'program-started', 'first-frame', 'first-frame-painted'];
+const startMarks = `(() => {
+  const at = (name) => performance.getEntriesByName('egacolors-' + name)[0]?.startTime;
+  return at('first-frame-painted') === undefined ? null : Object.fromEntries(${JSON.stringify(kStartMarks)}.map((name) => [name, at(name)]));
+})()`;
 
 function summary(values, unit = 'ms') {
   const sorted = [...values].sort((a, b) => a - b);
@@ -99,15 +108,18 @@ const kTimePrints = `async (jobs) => {
 const browser = await Browser.launch();
 try {
   // A fresh tab for each load, so that none reuses the one before.
-  const times = [];
+  const marks = [];
   for (let i = 0; i < loads; ++i) {
     const page = await browser.newPage();
     await page.open(pageUrl);
-    times.push(await waitFor(page, firstFrame));
+    marks.push(await waitFor(page, startMarks));
     await page.send('Page.close');
   }
+  const times = marks.map((m) => m['first-frame']);
   console.log(`web page: first picture after navigation over ${loads} loads: ${summary(times)} ` +
               `(target: at most ${kMaxFirstPictureMs} ms)`);
+  console.log(`web page: its start, medians after navigation: ` +
+              kStartMarks.map((name) => `${name} ${median(marks.map((m) => m[name])).toFixed(1)} ms`).join(', '));
 
   const page = await browser.newPage();
   await page.open(pageUrl);

@@ -1,14 +1,16 @@
 // Build-time tool: joins what emscripten made into the one offline page.
 //
-//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg TERSER.js OUT.html
+//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm UNPACK.js ICON.svg TERSER.js OUT.html
 //
 // Emscripten writes a page that loads its script and its WebAssembly from
 // files beside it. Here the script goes into the page, the WebAssembly goes
-// in gzipped and then base64-encoded, as a data block that the page's
-// script unpacks (page.js, Module.instantiateWasm: about a third of the
-// size of emscripten's own single file, which holds the WebAssembly as
-// plain base64), and the program's icon becomes the page's favicon. The
-// script's local names are shortened first, with emscripten's copy of
+// in gzipped and then base64-encoded, as a data block at @PROGRAM@ in the
+// page's head (about a third of the size of emscripten's own single file,
+// which holds the WebAssembly as plain base64), followed by the script
+// that unpacks and compiles it while the rest of the page is read
+// (UNPACK.js, hosts/web/page_unpack.js; page.js's Module.instantiateWasm
+// takes the result), and the program's icon becomes the page's favicon.
+// The scripts' local names are shortened first, with emscripten's copy of
 // terser (TERSER.js) on a syntax tree from acorn (Debian's node-acorn, found
 // through NODE_PATH as emscripten's optimiser finds it); names at the top
 // level stay, since the page and its tests reach EgaPage and Module by name.
@@ -17,9 +19,9 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-const [partsHtml, partsJs, partsWasm, iconSvg, terserJs, outHtml] = process.argv.slice(2);
+const [partsHtml, partsJs, partsWasm, unpackJs, iconSvg, terserJs, outHtml] = process.argv.slice(2);
 if (!outHtml) {
-  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm ICON.svg TERSER.js OUT.html');
+  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm UNPACK.js ICON.svg TERSER.js OUT.html');
   process.exit(2);
 }
 
@@ -41,12 +43,16 @@ function withShortLocalNames(code) {
 }
 
 const script = withShortLocalNames(readFileSync(partsJs, 'utf8'));
+const unpack = withShortLocalNames(readFileSync(unpackJs, 'utf8'));
 const program = gzipSync(readFileSync(partsWasm), { level: 9 }).toString('base64');
 
 // Where emscripten put the tag that loads its script.
 const scriptTag = `<script async type="text/javascript" src="${path.basename(partsJs)}"></script>`;
 if (!page.includes(scriptTag)) fail(`${partsHtml} does not load ${path.basename(partsJs)} as expected`);
-if (/<\/script/i.test(script)) fail(`${partsJs} holds "</script", which would end the page's script early`);
+for (const [file, code] of [[partsJs, script], [unpackJs, unpack]]) {
+  if (/<\/script/i.test(code)) fail(`${file} holds "</script", which would end the page's script early`);
+}
+if (!page.includes('@PROGRAM@')) fail(`${partsHtml} has no @PROGRAM@ for the program`);
 
 // The icon as a data: URL, with what a URL may not hold written as %XX.
 const icon = readFileSync(iconSvg, 'utf8').replace(/\s*\n\s*/g, ' ').trim();
@@ -55,6 +61,7 @@ const iconUrl = 'data:image/svg+xml,' + icon.replace(/[%#<>"\s]/g, (c) => c === 
 if (!page.includes('@FAVICON_URL@')) fail(`${partsHtml} has no @FAVICON_URL@ for the icon`);
 page = page.replace('@FAVICON_URL@', () => iconUrl);
 
-page = page.replace(scriptTag, () =>
-  `<script id="egacolors-program" type="application/gzip">${program}</script>\n<script>${script}</script>`);
+page = page.replace('@PROGRAM@', () =>
+  `<script id="egacolors-program" type="application/gzip">${program}</script>\n<script>${unpack}</script>`);
+page = page.replace(scriptTag, () => `<script>${script}</script>`);
 writeFileSync(outHtml, page);

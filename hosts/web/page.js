@@ -57,6 +57,7 @@ var EgaPage = (function () {
   var wakeSleeper = null;     // ends the host's sleep, while it sleeps
   var running = false;        // the program is there and takes keys
   var shownFrame = false;
+  var restSetUp = false;      // what the first picture does not need is set up (setUpRest)
   var displaySize = {width: 0, height: 0};  // the display canvas's, in device pixels
   var displayContext = null;
 
@@ -78,6 +79,7 @@ var EgaPage = (function () {
   var announcedRows = [];     // the rows as last announced
   var announceTimer = null;
   var announceDeadline = 0;
+  var waitingText = null;     // the text sent before the first picture was painted, and its alarm
 
   var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
   var coarsePointer = window.matchMedia('(pointer: coarse)');
@@ -340,6 +342,7 @@ var EgaPage = (function () {
       performance.mark('egacolors-first-frame');
       // Only now, since giving the focus lays the page out at once.
       focusScreen();
+      afterPaint();
     }
   }
 
@@ -429,10 +432,15 @@ var EgaPage = (function () {
     if (changed) element('announce').textContent = changed;
   }
 
-  // The host sends the text whenever it changes; the copy follows at once,
-  // the announcement once the screen has come to rest. The printer's alarm
-  // is announced at once and assertively.
+  // The host sends the text whenever it changes; the copy follows at once
+  // (from the first picture's paint on: the first text waits for it), the
+  // announcement once the screen has come to rest. The printer's alarm is
+  // announced at once and assertively.
   function showText(text, alarm) {
+    if (!restSetUp) {
+      waitingText = {text: text, alarm: alarm || (waitingText !== null && waitingText.alarm)};
+      return;
+    }
     screenRows = text.split('\n');
     element('screen-text').textContent = text;
     if (alarm) {
@@ -603,6 +611,7 @@ var EgaPage = (function () {
   // ---- The end -----------------------------------------------------------------
 
   function showEnded(status) {
+    setUpRest();
     running = false;
     element('ended-message').textContent = status === 0
         ? 'The program has ended.'
@@ -629,10 +638,12 @@ var EgaPage = (function () {
     element('ended').hidden = true;
   }
 
-  // Whether this browser, and the site's policy, let the page compile
-  // WebAssembly: a policy without 'wasm-unsafe-eval' refuses it.
+  var kNoWebAssembly = 'This browser or this site does not allow WebAssembly, which the program needs to run.';
+
+  // Whether the site's policy lets the page compile WebAssembly: one
+  // without 'wasm-unsafe-eval' refuses it. Asked only once the program
+  // failed to load, since the question itself costs a compilation.
   function webAssemblyAllowed() {
-    if (typeof WebAssembly !== 'object') return false;
     try {
       new WebAssembly.Module(new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
       return true;
@@ -641,25 +652,29 @@ var EgaPage = (function () {
     }
   }
 
-  // The program's WebAssembly is in the page, gzipped, as base64 in a data
-  // block (hosts/web/pack_page.mjs); emscripten waits for it here.
+  // The program's WebAssembly, unpacked and compiled since the page's first
+  // script (hosts/web/page_unpack.js); emscripten waits for it here.
   function instantiateProgram(imports, receive) {
-    if (!webAssemblyAllowed()) {
-      cannotStart('This browser or this site does not allow WebAssembly, which the program needs to run.');
+    if (typeof WebAssembly !== 'object') {
+      cannotStart(kNoWebAssembly);
       return {};
     }
     if (typeof DecompressionStream !== 'function') {
       cannotStart('This browser is too old for the page: it cannot unpack the program.');
       return {};
     }
-    var packed = atob(element('egacolors-program').textContent);
-    var bytes = new Uint8Array(packed.length);
-    for (var i = 0; i < packed.length; ++i) bytes[i] = packed.charCodeAt(i);
-    var unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-    new Response(unpacked).arrayBuffer()
-        .then(function (program) { return WebAssembly.instantiate(program, imports); })
-        .then(function (loaded) { receive(loaded.instance, loaded.module); },
-              function () { cannotStart('The program could not be loaded: this copy of the page may be damaged.'); });
+    var module = null;
+    EgaProgram
+        .then(function (compiled) {
+          performance.mark('egacolors-program-compiled');
+          module = compiled;
+          return WebAssembly.instantiate(compiled, imports);
+        })
+        .then(function (instance) { receive(instance, module); },
+              function () {
+                cannotStart(webAssemblyAllowed() ? 'The program could not be loaded: this copy of the page may be damaged.'
+                                                 : kNoWebAssembly);
+              });
     return {};
   }
 
@@ -669,15 +684,32 @@ var EgaPage = (function () {
 
   function on(id, type, handler) { element(id).addEventListener(type, handler); }
 
+  // What the first picture needs: the keys, the focus hint, and the parts of
+  // the page whose showing moves the screen (the on-screen keys, the
+  // fullscreen button).
   function start() {
     protocol = JSON.parse(UTF8ToString(Module['_egacolors_page_protocol']()));
     window.addEventListener('keydown', onKeyDown);
     for (var gesture of ['keydown', 'pointerdown', 'pointerup', 'click']) {
       window.addEventListener(gesture, startAudioOnGesture, true);
     }
-    window.addEventListener('pointerdown', noticeTouch, true);
     window.addEventListener('focus', showFocusHint);
     window.addEventListener('blur', showFocusHint);
+    if (!document.fullscreenEnabled) element('fullscreen').hidden = true;
+    showTouchKeys();
+    showFocusHint();
+    running = true;
+    performance.mark('egacolors-program-started');
+  }
+
+  // The rest, once the first picture has been painted (or the program has
+  // ended without one): the controls, the on-screen keys and taps, the
+  // screen's text, and the display canvas, which takes over from #screen
+  // at its next waiting point.
+  function setUpRest() {
+    if (restSetUp) return;
+    restSetUp = true;
+    window.addEventListener('pointerdown', noticeTouch, true);
     on('printer', 'change', function () { push(protocol.printerSwitched); });
     on('download', 'click', function () {
       download(paperBytes.join(''), 'egacolors-colors.txt', 'text/plain', 'paper-notice');
@@ -693,8 +725,6 @@ var EgaPage = (function () {
     if (document.fullscreenEnabled) {
       on('fullscreen', 'click', toggleFullscreen);
       document.addEventListener('fullscreenchange', showFullscreen);
-    } else {
-      element('fullscreen').hidden = true;
     }
     on('typing', 'keydown', onTypingKey);
     on('typing', 'input', function (event) { if (!event.isComposing) sendTyped(); });
@@ -707,10 +737,24 @@ var EgaPage = (function () {
     coarsePointer.addEventListener('change', showTouchKeys);
     setUpTouchKeys();
     setUpScreenTaps();
+    if (waitingText) showText(waitingText.text, waitingText.alarm);
+    waitingText = null;
     watchDisplay();
-    showTouchKeys();
-    showFocusHint();
-    running = true;
+  }
+
+  // The rest comes after the frame that paints the first picture; a page
+  // that is not painted (a hidden tab, a frame out of sight) waits at most
+  // the longer time for it.
+  var kPaintLatestMs = 1000;
+
+  function afterPaint() {
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        performance.mark('egacolors-first-frame-painted');
+        setUpRest();
+      }, 0);
+    });
+    setTimeout(setUpRest, kPaintLatestMs);
   }
 
   return {

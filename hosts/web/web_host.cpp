@@ -159,10 +159,12 @@ void WebHost::FollowPrinterSwitch() {
 
 // ---- Picture, sound, paper ---------------------------------------------------
 
+// The picture first, then its text for the page's copy, which the first
+// picture does not wait for.
 void WebHost::ShowFrame(const Frame& frame) {
-  ShowScreenText(frame.text);
   PackFrame(frame, kRgba8888, rgba_.data());
   page_show_frame(rgba_.data(), kPixelWidth, kPixelHeight);
+  ShowScreenText(frame.text);
   if (shown_) {
     *shown_ = frame;
   } else {
