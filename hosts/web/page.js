@@ -156,6 +156,14 @@ var EgaPage = (function () {
     push(key);
   }
 
+  function framed() {
+    try {
+      return window.top !== window;
+    } catch (error) {
+      return true;
+    }
+  }
+
   function focusScreen() { element('screen-box').focus({preventScroll: true}); }
 
   // ---- The device's keyboard ----------------------------------------------------
@@ -340,8 +348,10 @@ var EgaPage = (function () {
     if (!shownFrame) {
       shownFrame = true;
       performance.mark('egacolors-first-frame');
-      // Only now, since giving the focus lays the page out at once.
-      focusScreen();
+      // Only now, since giving the focus lays the page out at once; a page
+      // in another's frame leaves the focus where the visitor has it there,
+      // and shows how to give it the keys.
+      if (!framed()) focusScreen();
       afterPaint();
     }
   }

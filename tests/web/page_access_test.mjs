@@ -159,12 +159,9 @@ describe('the page for every visitor', () => {
     };
     const plain = await framed('plain');
     await plain.waitForFirstPicture();
-    // Each page gives its screen the focus as its first picture shows, the
-    // one in the other frame too, whenever that comes: the visitor's focus
-    // goes back to the blog's button, and the framed page has it no more.
-    await page.evaluate(`document.getElementById('outside').focus()`);
-    assert.equal(await waitFor(plain, 'document.hasFocus()', (focused) => !focused), false,
-                 'the framed page is not focused');
+    // A page in a frame leaves the focus on the blog's button.
+    assert.equal(await page.evaluate(`document.activeElement.id`), 'outside', 'the blog keeps the focus');
+    assert.equal(await plain.evaluate('document.hasFocus()'), false, 'the framed page is not focused');
     assert.equal(await plain.evaluate(`document.getElementById('focus-hint').hidden`), false);
     assert.equal(await plain.evaluate(`document.getElementById('focus-hint').textContent`),
                  'Click or tap to use the keyboard');
