@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/expected.h"
@@ -19,6 +20,7 @@
 #include "hosts/sdl/sdl_speaker.h"
 #include "hosts/sdl/signal_wakeup.h"
 #include "hosts/sdl/window_display.h"
+#include "hosts/sdl/x_errors_on_close.h"
 
 namespace ega {
 
@@ -27,7 +29,9 @@ class SdlHost : public CommonHost {
   // Opens the window and the speaker; fails when there is no display to
   // open the window on.
   static Expected<std::unique_ptr<SdlHost>> Open(HostSettings settings, const WindowSettings& window);
-  ~SdlHost() override = default;
+  // The program's status is settled by now: what the X server refuses
+  // while the window is taken down does not change it.
+  ~SdlHost() override { closing_.emplace(); }
 
  protected:
   double Clock() override;
@@ -59,7 +63,8 @@ class SdlHost : public CommonHost {
   void TakeScreenshot(const Frame& frame);
   void ShowTitle(const std::string& message);
 
-  SdlLibrary library_;  // first made, last gone
+  std::optional<XErrorsOnClose> closing_;  // made as the host goes, gone after SDL
+  SdlLibrary library_;                     // first made, last gone
   std::unique_ptr<WindowDisplay> display_;
   SdlSpeaker speaker_;
   SignalWakeup signal_wakeup_;  // after the video subsystem, whose queue it wakes

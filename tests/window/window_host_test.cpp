@@ -380,6 +380,20 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
   }
 }
 
+// SDL wakes its own wait with a message to the window on a second X
+// connection; the server may carry that out only after the window has been
+// destroyed on the first, and refuse it while the connections close. Whatever
+// the server refuses while the window is taken down, the program ends with
+// the status it set.
+TEST_F(WindowTest, AnXErrorWhileTheWindowClosesLeavesTheStatusAlone) {
+  StartProbe();
+  ASSERT_TRUE(x_.Key({"r", "q"}));
+  ASSERT_TRUE(WaitForLine(Out(), "ended 0", kTimeoutSeconds));
+  ASSERT_TRUE(x_.Key({"space"}));
+  EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0) << ::testing::PrintToString(ReadLines(Err()));
+  EXPECT_TRUE(WaitForLine(Out(), "refused request sent", 0.0));
+}
+
 TEST_F(WindowTest, SigpipeDoesNotEndTheProgram) {
   StartProbe();
   child_->Signal(SIGPIPE);

@@ -1,6 +1,7 @@
 // A small program in the window host for the end-to-end tests: a known
 // picture, every key it receives written to standard output, and a few keys
 // that act (p: a palette change, b: the error beep, s: two queued tones,
+// r: an X request the server refuses, sent once the window is dismissed,
 // q: the end of the program). Usage: egacolors_window_probe [SCRIPT]
 #include <cstdio>
 #include <memory>
@@ -15,7 +16,14 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/posix/write_signals.h"
 
+// After the program's headers, which Xlib's macros (None, Bool) would break.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
+
+// Whether r was pressed.
+bool refused_request_asked = false;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -77,10 +85,34 @@ void Program() {
       ega::Sound(1000, 4);
       ega::Sound(1500, 4);
       Say("tones");
+    } else if (key == ega::KeyString::Char('r')) {
+      refused_request_asked = true;
     } else if (key == ega::KeyString::Char('q')) {
       ega::EndProgram();
     }
   }
+}
+
+// Sends a message to a window that was never made, on the window's own
+// connection and unflushed: the server refuses it while the host takes the
+// window down, as it can refuse the wake-up message SDL sends itself when the
+// window is destroyed before the server carries that out.
+bool SendRefusedXRequest() {
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.format = 8;
+  message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  // An identifier of this connection's own that names nothing yet.
+  message.xclient.window = XAllocID(display);
+  XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
+  return true;
 }
 
 }  // namespace
@@ -105,5 +137,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<ega::SdlHost> host = std::move(*opened);
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
-  return host->Finish(result);
+  const int status = host->Finish(result);
+  if (refused_request_asked) Say(SendRefusedXRequest() ? "refused request sent" : "no X window to send to");
+  return status;
 }
