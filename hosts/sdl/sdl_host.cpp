@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "hosts/posix/screenshot.h"
+#include "hosts/sdl/x_errors_on_close.h"
 
 namespace ega {
 namespace {
@@ -26,6 +27,7 @@ Expected<std::unique_ptr<SdlHost>> SdlHost::Open(HostSettings settings, const Wi
   // The program's own handlers of SIGINT and SIGTERM are in force already;
   // SDL is not to put its own in their place.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  HandleXErrorsUntilTheWindowCloses();
   Expected<std::unique_ptr<WindowDisplay>> display = WindowDisplay::Open(kTitle, window);
   if (!display) {
     SDL_Quit();
@@ -43,6 +45,8 @@ SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, 
   // The program has no use for the mouse; its moves need not queue up.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 }
+
+SdlHost::~SdlHost() { PassOverXErrorsFromNow(); }
 
 double SdlHost::Clock() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "console/expected.h"
@@ -20,7 +19,6 @@
 #include "hosts/sdl/sdl_speaker.h"
 #include "hosts/sdl/signal_wakeup.h"
 #include "hosts/sdl/window_display.h"
-#include "hosts/sdl/x_errors_on_close.h"
 
 namespace ega {
 
@@ -31,7 +29,7 @@ class SdlHost : public CommonHost {
   static Expected<std::unique_ptr<SdlHost>> Open(HostSettings settings, const WindowSettings& window);
   // The program's status is settled by now: what the X server refuses
   // while the window is taken down does not change it.
-  ~SdlHost() override { closing_.emplace(); }
+  ~SdlHost() override;
 
  protected:
   double Clock() override;
@@ -63,8 +61,7 @@ class SdlHost : public CommonHost {
   void TakeScreenshot(const Frame& frame);
   void ShowTitle(const std::string& message);
 
-  std::optional<XErrorsOnClose> closing_;  // made as the host goes, gone after SDL
-  SdlLibrary library_;                     // first made, last gone
+  SdlLibrary library_;  // first made, last gone
   std::unique_ptr<WindowDisplay> display_;
   SdlSpeaker speaker_;
   SignalWakeup signal_wakeup_;  // after the video subsystem, whose queue it wakes

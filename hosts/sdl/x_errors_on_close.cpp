@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #endif
@@ -11,18 +13,24 @@ namespace ega {
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
-using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+std::atomic<bool> window_closing{false};
+// The handler in force before this one: Xlib's default, unless another was set.
+XErrorHandler before = nullptr;
 
-int PassOver(Display*, XErrorEvent*) { return 0; }
+int HandleXError(Display* display, XErrorEvent* error) { return window_closing.load() ? 0 : before(display, error); }
 
 }  // namespace
 
-XErrorsOnClose::XErrorsOnClose() : previous_(reinterpret_cast<void*>(XSetErrorHandler(&PassOver))) {}
+void HandleXErrorsUntilTheWindowCloses() {
+  window_closing.store(false);
+  const XErrorHandler current = XSetErrorHandler(&HandleXError);
+  if (current != &HandleXError) before = current;
+}
 
-XErrorsOnClose::~XErrorsOnClose() { XSetErrorHandler(reinterpret_cast<XErrorHandlerFunction>(previous_)); }
+void PassOverXErrorsFromNow() { window_closing.store(true); }
 #else
-XErrorsOnClose::XErrorsOnClose() = default;
-XErrorsOnClose::~XErrorsOnClose() = default;
+void HandleXErrorsUntilTheWindowCloses() {}
+void PassOverXErrorsFromNow() {}
 #endif
 
 }  // namespace ega

@@ -382,9 +382,10 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
 
 // SDL wakes its own wait with a message to the window on a second X
 // connection; the server may carry that out only after the window has been
-// destroyed on the first, and refuse it while the connections close. Whatever
-// the server refuses while the window is taken down, the program ends with
-// the status it set.
+// destroyed on the first, and its refusal is read as SDL closes that
+// connection. The probe's refused request on a connection of its own is
+// read later still: whatever the server refuses once the window closes, the
+// program ends with the status it set.
 TEST_F(WindowTest, AnXErrorWhileTheWindowClosesLeavesTheStatusAlone) {
   StartProbe();
   ASSERT_TRUE(x_.Key({"r", "q"}));

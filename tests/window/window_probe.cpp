@@ -17,7 +17,6 @@
 #include "hosts/posix/write_signals.h"
 
 // After the program's headers, which Xlib's macros (None, Bool) would break.
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -93,18 +92,13 @@ void Program() {
   }
 }
 
-// Sends a message to a window that was never made, on the window's own
-// connection and unflushed: the server refuses it while the host takes the
-// window down, as it can refuse the wake-up message SDL sends itself when the
-// window is destroyed before the server carries that out.
-bool SendRefusedXRequest() {
-  SDL_Window* window = SDL_GetKeyboardFocus();
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return false;
-  }
-  Display* display = info.info.x11.display;
+// Sends a message to a window that was never made, on a connection of the
+// probe's own and flushed, as SDL sends its wake-up message on a second
+// connection: the server refuses it, and the refusal is read when the
+// connection closes, once the window has gone.
+Display* SendRefusedXRequest() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.format = 8;
@@ -112,7 +106,8 @@ bool SendRefusedXRequest() {
   // An identifier of this connection's own that names nothing yet.
   message.xclient.window = XAllocID(display);
   XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
-  return true;
+  XFlush(display);
+  return display;
 }
 
 }  // namespace
@@ -134,10 +129,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", opened.message().c_str());
     return 2;
   }
-  const std::unique_ptr<ega::SdlHost> host = std::move(*opened);
+  std::unique_ptr<ega::SdlHost> host = std::move(*opened);
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
   const int status = host->Finish(result);
-  if (refused_request_asked) Say(SendRefusedXRequest() ? "refused request sent" : "no X window to send to");
+  Display* refused = refused_request_asked ? SendRefusedXRequest() : nullptr;
+  if (refused_request_asked) Say(refused != nullptr ? "refused request sent" : "no X server to send to");
+  host.reset();
+  if (refused != nullptr) XCloseDisplay(refused);
   return status;
 }
