@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "hosts/posix/screenshot.h"
+#include "hosts/sdl/x_errors_on_close.h"
 
 namespace ega {
 namespace {
@@ -28,6 +29,7 @@ Expected<std::unique_ptr<SdlHost>> SdlHost::Open(HostSettings settings, const Wi
   // The program's own handlers of SIGINT and SIGTERM are in force already;
   // SDL is not to put its own in their place.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  HandleXErrorsUntilTheWindowCloses();
   Expected<std::unique_ptr<WindowDisplay>> display = WindowDisplay::Open(kTitle, window);
   if (!display) {
     SDL_Quit();
@@ -45,6 +47,8 @@ SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, 
   // The program has no use for the mouse; its moves need not queue up.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 }
+
+SdlHost::~SdlHost() { PassOverXErrorsFromNow(); }
 
 void SdlHost::ShowFrame(const Frame& frame) {
   display_->Show(frame);

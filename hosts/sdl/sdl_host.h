@@ -28,7 +28,9 @@ class SdlHost : public CommonHost {
   // Opens the window and the speaker; fails when there is no display to
   // open the window on.
   static Expected<std::unique_ptr<SdlHost>> Open(HostSettings settings, const WindowSettings& window);
-  ~SdlHost() override = default;
+  // The program's status is settled by now: what the X server refuses
+  // while the window is taken down does not change it.
+  ~SdlHost() override;
 
  protected:
   double Clock() override;

@@ -401,6 +401,21 @@ TEST_F(WindowTest, CloseAndSignalsEndWithStatusZero) {
   }
 }
 
+// SDL wakes its own wait with a message to the window on a second X
+// connection; the server may carry that out only after the window has been
+// destroyed on the first, and its refusal is read as SDL closes that
+// connection. The probe's refused request on a connection of its own is
+// read later still: whatever the server refuses once the window closes, the
+// program ends with the status it set.
+TEST_F(WindowTest, AnXErrorWhileTheWindowClosesLeavesTheStatusAlone) {
+  StartProbe();
+  ASSERT_TRUE(x_.Key({"r", "q"}));
+  ASSERT_TRUE(WaitForLine(Out(), "ended 0", kTimeoutSeconds));
+  ASSERT_TRUE(x_.Key({"space"}));
+  EXPECT_EQ(child_->WaitForExit(kTimeoutSeconds), 0) << ::testing::PrintToString(ReadLines(Err()));
+  EXPECT_TRUE(WaitForLine(Out(), "refused request sent", 0.0));
+}
+
 TEST_F(WindowTest, SigpipeDoesNotEndTheProgram) {
   StartProbe();
   child_->Signal(SIGPIPE);

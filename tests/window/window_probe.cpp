@@ -1,6 +1,7 @@
 // A small program in the window host for the end-to-end tests: a known
 // picture, every key it receives written to standard output, and a few keys
 // that act (p: a palette change, b: the error beep, s: two queued tones,
+// r: an X request the server refuses, sent once the window is dismissed,
 // q: the end of the program). Usage: egacolors_window_probe [SCRIPT]
 #include <cstdio>
 #include <memory>
@@ -15,7 +16,13 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/posix/write_signals.h"
 
+// After the program's headers, which Xlib's macros (None, Bool) would break.
+#include <X11/Xlib.h>
+
 namespace {
+
+// Whether r was pressed.
+bool refused_request_asked = false;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -77,10 +84,30 @@ void Program() {
       ega::Sound(1000, 4);
       ega::Sound(1500, 4);
       Say("tones");
+    } else if (key == ega::KeyString::Char('r')) {
+      refused_request_asked = true;
     } else if (key == ega::KeyString::Char('q')) {
       ega::EndProgram();
     }
   }
+}
+
+// Sends a message to a window that was never made, on a connection of the
+// probe's own and flushed, as SDL sends its wake-up message on a second
+// connection: the server refuses it, and the refusal is read when the
+// connection closes, once the window has gone.
+Display* SendRefusedXRequest() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.format = 8;
+  message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  // An identifier of this connection's own that names nothing yet.
+  message.xclient.window = XAllocID(display);
+  XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
+  XFlush(display);
+  return display;
 }
 
 }  // namespace
@@ -102,8 +129,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", opened.message().c_str());
     return 2;
   }
-  const std::unique_ptr<ega::SdlHost> host = std::move(*opened);
+  std::unique_ptr<ega::SdlHost> host = std::move(*opened);
   const ega::ProgramResult result = ega::RunConsoleProgram(*host, {}, &Program);
   Say("ended " + std::to_string(result.status));
-  return host->Finish(result);
+  const int status = host->Finish(result);
+  Display* refused = refused_request_asked ? SendRefusedXRequest() : nullptr;
+  if (refused_request_asked) Say(refused != nullptr ? "refused request sent" : "no X server to send to");
+  host.reset();
+  if (refused != nullptr) XCloseDisplay(refused);
+  return status;
 }
