@@ -134,19 +134,23 @@ void TextScreen::PaintCells(std::string_view codes, AttributeByte text) {
   const int x0 = (column_ - 1) * kGlyphWidth;
   const int y0 = (row_ - 1) * height;
   const std::uint64_t foreground = std::uint64_t{text & 15u} * 0x0101010101010101u;
-  const bool one_code = codes.find_first_not_of(codes.front()) == std::string_view::npos;
-  const std::uint8_t* first_glyph = GlyphRows(static_cast<std::uint8_t>(codes.front()), height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* pixels = plane_.writable_row(y0 + y) + x0;
-    if (one_code) {
-      const std::uint64_t row = kLitPixelBytes[first_glyph[y]] & foreground;
+  // The cell's pixel rows follow one another a plane's width apart.
+  std::uint8_t* const top_left = plane_.writable_row(y0) + x0;
+  if (codes.find_first_not_of(codes.front()) == std::string_view::npos) {
+    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(codes.front()), height);
+    for (int y = 0; y < height; ++y) {
+      const std::uint64_t row = kLitPixelBytes[glyph[y]] & foreground;
+      std::uint8_t* pixels = top_left + y * PixelPlane::kWidth;
       for (std::size_t i = 0; i < codes.size(); ++i) std::memcpy(pixels + i * kGlyphWidth, &row, sizeof row);
-      continue;
     }
-    for (char code : codes) {
-      const std::uint64_t row = kLitPixelBytes[GlyphRows(static_cast<std::uint8_t>(code), height)[y]] & foreground;
-      std::memcpy(pixels, &row, sizeof row);
-      pixels += kGlyphWidth;
+    return;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(codes[i]), height);
+    std::uint8_t* pixels = top_left + i * kGlyphWidth;
+    for (int y = 0; y < height; ++y) {
+      const std::uint64_t row = kLitPixelBytes[glyph[y]] & foreground;
+      std::memcpy(pixels + y * PixelPlane::kWidth, &row, sizeof row);
     }
   }
 }
