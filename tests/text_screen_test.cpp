@@ -256,7 +256,9 @@ TEST(GraphicsMode, AStringPaintsEveryCellAsItsCharacterAlone) {
       for (int x = 0; x < kPixelWidth; ++x) plane.set(x, y, Attribute{2});
     SetColors(Attribute{13});
     // Led by 69 dashes, one item that starts in column 1 and so wraps.
-    const std::string text = "   \x01ggg\x01\xDB\xDB" "Ag\x02\x18    WRAPS";
+    const std::string text =
+        "   \x01ggg\x01\xDB\xDB"
+        "Ag\x02\x18    WRAPS";
     PrintText(std::string(69, '-') + text, Ending::kNone);
     // Where each character that prints lands: columns 70 to 80, then row 2.
     std::string printed;
