@@ -12,24 +12,24 @@ namespace ega {
 // character 0 followed by a scan code (function and cursor keys).
 class KeyString {
  public:
-  KeyString() = default;
-  static KeyString Char(std::uint8_t code) { return KeyString(1, code, 0); }
-  static KeyString Extended(std::uint8_t scan) { return KeyString(2, 0, scan); }
+  constexpr KeyString() = default;
+  static constexpr KeyString Char(std::uint8_t code) { return KeyString(1, code, 0); }
+  static constexpr KeyString Extended(std::uint8_t scan) { return KeyString(2, 0, scan); }
 
-  bool empty() const { return length_ == 0; }
-  std::size_t size() const { return length_; }
-  bool extended() const { return length_ == 2; }
+  constexpr bool empty() const { return length_ == 0; }
+  constexpr std::size_t size() const { return length_; }
+  constexpr bool extended() const { return length_ == 2; }
   // The first character: the key's code, or 0 for an extended key.
-  std::uint8_t code() const { return first_; }
+  constexpr std::uint8_t code() const { return first_; }
   // The second character of an extended key.
-  std::uint8_t scan() const { return second_; }
+  constexpr std::uint8_t scan() const { return second_; }
   // The bytes as a string of one or two characters (or none).
   std::string bytes() const;
 
   bool operator==(const KeyString&) const = default;
 
  private:
-  KeyString(std::uint8_t length, std::uint8_t first, std::uint8_t second)
+  constexpr KeyString(std::uint8_t length, std::uint8_t first, std::uint8_t second)
       : length_(length), first_(first), second_(second) {}
   std::uint8_t length_ = 0;
   std::uint8_t first_ = 0;
@@ -63,8 +63,9 @@ inline constexpr std::uint8_t kScanAltF1 = 104;   // Alt+F1..F10: 104..113
 inline constexpr std::uint8_t kScanF11 = 133;
 inline constexpr std::uint8_t kScanF12 = 134;
 
-inline const KeyString kEscKey = KeyString::Char(kEsc);
-inline const KeyString kSpaceKey = KeyString::Char(kSpace);
+// Constant, so that no file that sees them runs code at start-up to make them.
+inline constexpr KeyString kEscKey = KeyString::Char(kEsc);
+inline constexpr KeyString kSpaceKey = KeyString::Char(kSpace);
 }  // namespace keys
 
 // The type-ahead buffer: keys pressed while the program is busy wait here

@@ -110,7 +110,15 @@ void WalkLine(Point from, Point to, ClipWindow window, Visit&& visit) {
 }
 
 // Draws the line from `from` to `to` in `attribute`, clipped to the canvas.
+// A level line is the walk's pixels filled as one span of its row.
 inline void DrawLine(Canvas& canvas, Point from, Point to, Attribute attribute) {
+  if (from.y == to.y) {
+    if (from.y < 0 || from.y >= canvas.height()) return;
+    const int first_x = std::max(std::min(from.x, to.x), 0);
+    const int last_x = std::min(std::max(from.x, to.x), canvas.width() - 1);
+    if (first_x <= last_x) canvas.FillSpan(from.y, first_x, last_x, attribute);
+    return;
+  }
   WalkLine(from, to, ClipWindow{canvas.width(), canvas.height()},
            [&](int x, int y) { canvas.set(x, y, attribute); });
 }

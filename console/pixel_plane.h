@@ -1,12 +1,18 @@
 // The 640x350 picture of the graphics mode: one attribute per pixel. Every
 // way of writing to it moves its revision on.
+//
+// The pixels are a block the system hands out already zeroed, so that a
+// plane costs nothing until it is drawn on: a page of it is mapped only
+// when first written, and a text-mode run never maps one. For the same
+// reason filling a plane that already holds nothing but that attribute
+// (a fresh plane cleared by a mode switch) writes no byte.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "console/canvas.h"
 #include "console/revision.h"
@@ -18,6 +24,13 @@ class PixelPlane {
  public:
   static constexpr int kWidth = kPixelWidth;
   static constexpr int kHeight = kPixelHeight;
+  static constexpr std::size_t kBytes = static_cast<std::size_t>(kWidth) * kHeight;
+
+  // Every pixel attribute 0.
+  PixelPlane();
+  ~PixelPlane();
+  PixelPlane(const PixelPlane&) = delete;
+  PixelPlane& operator=(const PixelPlane&) = delete;
 
   static constexpr bool Contains(int x, int y) {
     return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
@@ -31,7 +44,7 @@ class PixelPlane {
   void set(int x, int y, Attribute attribute) {
     assert(Contains(x, y));
     pixels_[y * kWidth + x] = attribute.bits();
-    revision_.Advance();
+    Changed();
   }
   // Writes the pixel if it lies on the screen; drawing clips with this.
   void SetClipped(int x, int y, Attribute attribute) {
@@ -41,20 +54,21 @@ class PixelPlane {
   // The whole plane as the canvas that drawing writes through. Handing it
   // out counts as a change: whoever asks for it is about to draw.
   Canvas canvas() {
-    revision_.Advance();
-    return Canvas(pixels_.data(), kWidth, kHeight, kWidth);
+    Changed();
+    return Canvas(pixels_, kWidth, kHeight, kWidth);
   }
 
-  const std::uint8_t* data() const { return pixels_.data(); }
-  const std::uint8_t* row(int y) const { return pixels_.data() + y * kWidth; }
+  const std::uint8_t* data() const { return pixels_; }
+  const std::uint8_t* row(int y) const { return pixels_ + y * kWidth; }
   // Row y for writing: asking for it counts as a change.
   std::uint8_t* writable_row(int y) {
-    revision_.Advance();
-    return pixels_.data() + y * kWidth;
+    Changed();
+    return pixels_ + y * kWidth;
   }
 
   void Fill(Attribute attribute) {
-    pixels_.fill(attribute.bits());
+    if (uniform_ != attribute.bits()) std::memset(pixels_, attribute.bits(), kBytes);
+    uniform_ = attribute.bits();
     revision_.Advance();
   }
 
@@ -75,7 +89,15 @@ class PixelPlane {
   std::uint64_t revision() const { return revision_.count(); }
 
  private:
-  std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+  // Whatever was written may have made the plane more than one attribute.
+  void Changed() {
+    uniform_.reset();
+    revision_.Advance();
+  }
+
+  std::uint8_t* pixels_;
+  // The attribute every pixel holds, while that is known; a fresh plane is all 0.
+  std::optional<std::uint8_t> uniform_{0};
   Revision revision_;
 };
 

@@ -1,5 +1,10 @@
 #include "console/text_screen.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "console/font.h"
 
 namespace ega {
@@ -10,6 +15,20 @@ constexpr std::uint8_t kLineFeed = 10;
 
 // Codes below 32 that print as glyphs rather than acting as control codes.
 bool PrintsAsGlyph(std::uint8_t code) { return code >= 32 || code == 2 || (code >= 24 && code <= 27); }
+
+// A glyph row byte spread out into the eight pixel bytes it covers, as they
+// lie in memory: 0xFF where the row lights the pixel, else 0. ANDed with the
+// foreground in every byte, it is that row of the cell painted whole.
+constexpr std::array<std::uint64_t, 256> kLitPixelBytes = [] {
+  std::array<std::uint64_t, 256> spread{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      const int byte_in_memory = std::endian::native == std::endian::little ? x : kGlyphWidth - 1 - x;
+      if (((bits << x) & 0x80) != 0) spread[bits] |= std::uint64_t{0xFF} << (8 * byte_in_memory);
+    }
+  }
+  return spread;
+}();
 
 }  // namespace
 
@@ -45,7 +64,8 @@ void TextScreen::PrintChar(std::uint8_t code, PrintColors colors) {
   }
   if (!PrintsAsGlyph(code)) return;
   if (pending_wrap()) LineEnd(colors);
-  WriteCell(code, colors);
+  const char one = static_cast<char>(code);
+  WriteGlyphRun(std::string_view(&one, 1), colors);
   column_ += 1;
 }
 
@@ -54,8 +74,20 @@ void TextScreen::PrintItem(std::string_view item, PrintColors colors) {
   PrintChars(item, colors);
 }
 
+// Characters that print as glyphs go onto the row a run at a time, as many
+// as fit before column 80's pending wrap; the others, and the wrap, one by
+// one through PrintChar.
 void TextScreen::PrintChars(std::string_view chars, PrintColors colors) {
-  for (char c : chars) PrintChar(static_cast<std::uint8_t>(c), colors);
+  while (!chars.empty()) {
+    const std::size_t run = pending_wrap() ? 0 : WriteGlyphRun(chars, colors);
+    if (run == 0) {
+      PrintChar(static_cast<std::uint8_t>(chars.front()), colors);
+      chars.remove_prefix(1);
+      continue;
+    }
+    column_ += static_cast<int>(run);
+    chars.remove_prefix(run);
+  }
 }
 
 void TextScreen::LineEnd(PrintColors colors) {
@@ -78,23 +110,47 @@ void TextScreen::Clear(PrintColors colors) {
   MoveCursor(1, 1);
 }
 
-void TextScreen::WriteCell(std::uint8_t code, PrintColors colors) {
-  // The graphics mode keeps the character too, for a host that shows text
+std::size_t TextScreen::WriteGlyphRun(std::string_view chars, PrintColors colors) {
+  const std::size_t room = std::min(chars.size(), static_cast<std::size_t>(kColumns - column_ + 1));
+  // The graphics mode keeps the characters too, for a host that shows text
   // as characters; the picture is the pixel plane's.
-  cells_[(row_ - 1) * kColumns + (column_ - 1)] = Cell{code, colors.text};
+  Cell* cells = &cells_[(row_ - 1) * kColumns + (column_ - 1)];
+  std::size_t length = 0;
+  for (; length < room && PrintsAsGlyph(static_cast<std::uint8_t>(chars[length])); ++length) {
+    cells[length] = Cell{static_cast<std::uint8_t>(chars[length]), colors.text};
+  }
+  if (length == 0) return 0;
   revision_.Advance();
-  if (mode_ == ScreenMode::kText) return;
-  // The graphics mode repaints the whole cell: glyph pixels in the
-  // foreground, every other pixel in attribute 0, whatever was drawn there.
+  if (mode_ == ScreenMode::kGraphics) PaintCells(chars.substr(0, length), colors.text);
+  return length;
+}
+
+// The graphics mode repaints each cell whole: glyph pixels in the
+// foreground, every other pixel in attribute 0, whatever was drawn there.
+// A run of one character (the blanks and solid blocks boxes are made of)
+// is the same eight pixels over and over on each row.
+void TextScreen::PaintCells(std::string_view codes, AttributeByte text) {
   const int height = cell_height();
-  const std::uint8_t* glyph = GlyphRows(code, height);
   const int x0 = (column_ - 1) * kGlyphWidth;
   const int y0 = (row_ - 1) * height;
-  const std::uint8_t foreground = colors.text & 15;
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* pixels = plane_.writable_row(y0 + y) + x0;
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      pixels[x] = ((glyph[y] << x) & 0x80) ? foreground : 0;
+  const std::uint64_t foreground = std::uint64_t{text & 15u} * 0x0101010101010101u;
+  // The cell's pixel rows follow one another a plane's width apart.
+  std::uint8_t* const top_left = plane_.writable_row(y0) + x0;
+  if (codes.find_first_not_of(codes.front()) == std::string_view::npos) {
+    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(codes.front()), height);
+    for (int y = 0; y < height; ++y) {
+      const std::uint64_t row = kLitPixelBytes[glyph[y]] & foreground;
+      std::uint8_t* pixels = top_left + y * PixelPlane::kWidth;
+      for (std::size_t i = 0; i < codes.size(); ++i) std::memcpy(pixels + i * kGlyphWidth, &row, sizeof row);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(codes[i]), height);
+    std::uint8_t* pixels = top_left + i * kGlyphWidth;
+    for (int y = 0; y < height; ++y) {
+      const std::uint64_t row = kLitPixelBytes[glyph[y]] & foreground;
+      std::memcpy(pixels + y * PixelPlane::kWidth, &row, sizeof row);
     }
   }
 }

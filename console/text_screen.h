@@ -96,7 +96,11 @@ class TextScreen {
   std::uint64_t revision() const { return revision_.count(); }
 
  private:
-  void WriteCell(std::uint8_t code, PrintColors colors);
+  // Writes the characters from the start of `chars` that print as glyphs,
+  // from the cursor on as far as its row goes, and returns how many; the
+  // cursor stays. There must be no pending wrap.
+  std::size_t WriteGlyphRun(std::string_view chars, PrintColors colors);
+  void PaintCells(std::string_view codes, AttributeByte text);
   void ScrollWindow(PrintColors colors);
   void BlankRow(int row, AttributeByte fill);
 

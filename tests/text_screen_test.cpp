@@ -239,6 +239,51 @@ TEST(GraphicsMode, APrintedCharacterRepaintsItsWholeCell) {
     for (int x = 8; x < 16; ++x) ASSERT_EQ(plane.at(x, y), Attribute{14}) << x << "," << y;
 }
 
+// A string is painted a run of cells at a time, up to a control code that
+// prints nothing or the wrap at column 80: a run of one repeated character
+// and a run of mixed ones must each give the cells that printing the
+// characters one by one gives, in both cell heights, over pixels drawn
+// before.
+TEST(GraphicsMode, AStringPaintsEveryCellAsItsCharacterAlone) {
+  for (const int rows : {25, 43}) {
+    SCOPED_TRACE(rows);
+    ConsoleFixture fixture;
+    SetScreenMode(9);
+    SetTextSize(80, rows);
+    PixelPlane& plane = fixture.console().plane;
+    const int height = fixture.console().screen.cell_height();
+    for (int y = 0; y < 2 * height; ++y)
+      for (int x = 0; x < kPixelWidth; ++x) plane.set(x, y, Attribute{2});
+    SetColors(Attribute{13});
+    // Led by 69 dashes, one item that starts in column 1 and so wraps.
+    const std::string text =
+        "   \x01ggg\x01\xDB\xDB"
+        "Ag\x02\x18    WRAPS";
+    PrintText(std::string(69, '-') + text, Ending::kNone);
+    // Where each character that prints lands: columns 70 to 80, then row 2.
+    std::string printed;
+    for (char c : text) {
+      if (c != '\x01') printed += c;
+    }
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      const int row = i < 11 ? 1 : 2;
+      const int column = i < 11 ? 70 + static_cast<int>(i) : static_cast<int>(i) - 10;
+      const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(printed[i]), height);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < kGlyphWidth; ++x) {
+          const Attribute want = ((glyph[y] << x) & 0x80) != 0 ? Attribute{13} : Attribute{0};
+          ASSERT_EQ(plane.at((column - 1) * kGlyphWidth + x, (row - 1) * height + y), want)
+              << "character " << i << " at " << x << "," << y;
+        }
+      }
+      EXPECT_EQ(fixture.console().screen.cell(row, column).code, static_cast<std::uint8_t>(printed[i]));
+    }
+    // The cell after the string keeps what was drawn there.
+    EXPECT_EQ(plane.at((static_cast<int>(printed.size()) - 11) * kGlyphWidth, height), Attribute{2});
+    ExpectCursor(fixture.console(), {2, static_cast<int>(printed.size()) - 10});
+  }
+}
+
 TEST(GraphicsMode, ScrollingMovesPixelRowsOfTheWindowOnly) {
   ConsoleFixture fixture;
   SetScreenMode(9);
