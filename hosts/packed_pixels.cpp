@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <tmmintrin.h>
 #define EGACOLORS_PACK_SSSE3 1
 #endif
@@ -113,8 +114,13 @@ __attribute__((target("ssse3"))) void PackFrameOf4BytesBy16(const Frame& frame, 
   }
 }
 
+// Asked of the processor at the first packing, not before main as
+// __builtin_cpu_supports would have the run time do for every run.
 bool CanShuffleBytes() {
-  static const bool can = __builtin_cpu_supports("ssse3");
+  static const bool can = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
+  }();
   return can;
 }
 #endif
