@@ -143,13 +143,13 @@ fuzz: deps
 	  fi; \
 	done
 
-# Packages only the benchmarks use: GNU time for peak memory, hyperfine
-# for timing the headless runs, the X extensions through which
-# bench/window.sh times the window from outside (Damage, XTEST). Debian's
+# Packages only the benchmarks use: GNU time for peak memory, the X
+# extensions through which bench/window.sh times the window from outside
+# (Damage, XTEST). Debian's
 # dosbox, a PC emulator of the same era, is installed where possible and
 # measured beside the window as one of its peers; without it those
 # comparisons say "not measured".
-BENCH_PACKAGES = time hyperfine libxdamage-dev libxtst-dev
+BENCH_PACKAGES = time libxdamage-dev libxtst-dev
 BENCH_OPTIONAL_PACKAGES = dosbox
 
 # Benchmarks measure an optimised build of their own, each figure beside a

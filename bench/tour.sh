@@ -6,8 +6,8 @@
 # screen), `--colors`, which only starts, prints the colours and ends, and
 # `--version`. Beside them, the same hello world linked against the
 # window's libraries (SDL 2, libpng, X11) shows what loading those costs.
-# Times with hyperfine when it is installed, else with a loop of runs; the
-# ratios are of medians. The peak resident set of the tour comes from GNU
+# The commands take turns, one run of each in every round
+# (bench/run_times.cpp); the ratios are of medians. The peak resident set of the tour comes from GNU
 # time, against the hello world's.
 #
 #   bench/tour.sh [BINARY] [RUNS]    (defaults: build/egacolors, 30)
@@ -21,12 +21,13 @@ script=$here/tour.script
 peers=${BENCH_PEERS:-$(dirname "$binary")/bench}
 hello=$peers/egacolors_hello
 hello_sdl=$peers/egacolors_hello_sdl
+run_times=$peers/egacolors_run_times
 # A headless run costs at most this many times the hello world.
 max_ratio=1.5
 . "$here/verdict.sh"
 
 [ -x "$binary" ] || { echo "tour: no program at $binary (build it first)" >&2; exit 2; }
-for peer in "$hello" "$hello_sdl"; do
+for peer in "$hello" "$hello_sdl" "$run_times"; do
   [ -x "$peer" ] || { echo "tour: no $peer (build the target egacolors_bench_peers)" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "tour: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
@@ -45,63 +46,15 @@ if [ "$status" -ne 0 ] || ! grep -q '"printer": " *EGA Colors' "$work/dump.json"
   exit 1
 fi
 
-# The commands, one a line, words separated by tabs.
-tab=$(printf '\t')
-{
-  printf '%s\n' "$hello"
-  printf '%s\n' "$hello_sdl"
-  printf '%s\t%s\n' "$binary" --version
-  printf '%s\t%s\n' "$binary" --colors
-  printf '%s\t%s\t%s\t%s\n' "$binary" --headless --script "$script"
-} >"$work/commands"
-
-# Times every command RUNS times, into $work/times: one line a command,
-# "median mean min max" in milliseconds.
-time_commands() {
-  : >"$work/times"
-  if command -v hyperfine >/dev/null; then
-    set --
-    while IFS= read -r line; do
-      command=""
-      old_ifs=$IFS
-      IFS=$tab
-      for word in $line; do command="$command '$word'"; done
-      IFS=$old_ifs
-      set -- "$@" "$command"
-    done <"$work/commands"
-    hyperfine --style none --shell none --warmup 3 --runs "$runs" --export-csv "$work/times.csv" "$@" >/dev/null
-    # command,mean,stddev,median,user,system,min,max, in seconds
-    awk -F, 'NR > 1 { printf "%.2f %.2f %.2f %.2f\n", 1000 * $4, 1000 * $2, 1000 * $7, 1000 * $8 }' \
-      "$work/times.csv" >"$work/times"
-    timer=hyperfine
-  else
-    while IFS= read -r line; do
-      old_ifs=$IFS
-      IFS=$tab
-      # shellcheck disable=SC2086
-      set -- $line
-      IFS=$old_ifs
-      : >"$work/one"
-      i=0
-      while [ "$i" -lt "$runs" ]; do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        echo $(((end - start) / 1000)) >>"$work/one"
-        i=$((i + 1))
-      done
-      sort -n "$work/one" | awk '{ t[NR] = $1; sum += $1 } END {
-        printf "%.2f %.2f %.2f %.2f\n", t[int((NR + 1) / 2)] / 1000, sum / NR / 1000, t[1] / 1000, t[NR] / 1000 }' \
-        >>"$work/times"
-    done <"$work/commands"
-    timer="a loop of runs"
-  fi
-}
-time_commands
+# Times every command RUNS times, the commands in turns (bench/run_times.cpp),
+# into $work/times: one line a command, "median mean min max" in
+# milliseconds.
+"$run_times" "$runs" "$hello" -- "$hello_sdl" -- "$binary" --version -- "$binary" --colors -- \
+  "$binary" --headless --script "$script" >"$work/times"
 # The median of the Nth command.
 median() { awk -v n="$1" 'NR == n { print $1 }' "$work/times"; }
 
-echo "headless runs, wall time, medians of $runs ($timer):"
+echo "headless runs, wall time, medians of $runs taken in turns:"
 verdict_heading
 verdict_beside "hello world linked to SDL 2, libpng, X11" "$(median 2)" ms "hello world" "$(median 1)"
 verdict_ratio "--version" "$(median 3)" ms "hello world" "$(median 1)" "$max_ratio"
