@@ -10,12 +10,12 @@
 # (bench/run_times.cpp); the ratios are of medians. The peak resident set of the tour comes from GNU
 # time, against the hello world's.
 #
-#   bench/tour.sh [BINARY] [RUNS]    (defaults: build/egacolors, 30)
+#   bench/tour.sh [BINARY] [RUNS]    (defaults: build/egacolors, 300)
 # The peers are looked for in BENCH_PEERS (default: bench/ beside BINARY).
 set -eu
 
 binary=${1:-build/egacolors}
-runs=${2:-30}
+runs=${2:-300}
 here=$(dirname "$0")
 script=$here/tour.script
 peers=${BENCH_PEERS:-$(dirname "$binary")/bench}
@@ -48,20 +48,23 @@ fi
 
 # Times every command RUNS times, the commands in turns (bench/run_times.cpp),
 # into $work/times: one line a command, "median mean min max" in
-# milliseconds.
-"$run_times" "$runs" "$hello" -- "$hello_sdl" -- "$binary" --version -- "$binary" --colors -- \
+# milliseconds. The hello world linked to SDL is timed in turns with the
+# plain one apart, afterwards: what it maps leaves the caches cold for
+# whatever follows it, which would slow the next command of a turn.
+"$run_times" "$runs" "$hello" -- "$binary" --version -- "$binary" --colors -- \
   "$binary" --headless --script "$script" >"$work/times"
+"$run_times" "$runs" "$hello" -- "$hello_sdl" | awk 'NR == 2' >>"$work/times"
 # The median of the Nth command.
 median() { awk -v n="$1" 'NR == n { print $1 }' "$work/times"; }
 
 echo "headless runs, wall time, medians of $runs taken in turns:"
 verdict_heading
-verdict_beside "hello world linked to SDL 2, libpng, X11" "$(median 2)" ms "hello world" "$(median 1)"
-verdict_ratio "--version" "$(median 3)" ms "hello world" "$(median 1)" "$max_ratio"
-verdict_ratio "--colors" "$(median 4)" ms "hello world" "$(median 1)" "$max_ratio"
-verdict_ratio "headless tour of every screen" "$(median 5)" ms "hello world" "$(median 1)" "$max_ratio"
-verdict_beside "headless tour of every screen" "$(median 5)" ms "hello world, SDL linked" "$(median 2)"
-awk 'NR == 5 { printf "(the tour over its runs: mean %.1f ms, min %.1f ms, max %.1f ms)\n", $2, $3, $4 }' "$work/times"
+verdict_beside "hello world linked to SDL 2, libpng, X11" "$(median 5)" ms "hello world" "$(median 1)"
+verdict_ratio "--version" "$(median 2)" ms "hello world" "$(median 1)" "$max_ratio"
+verdict_ratio "--colors" "$(median 3)" ms "hello world" "$(median 1)" "$max_ratio"
+verdict_ratio "headless tour of every screen" "$(median 4)" ms "hello world" "$(median 1)" "$max_ratio"
+verdict_beside "headless tour of every screen" "$(median 4)" ms "hello world, SDL linked" "$(median 5)"
+awk 'NR == 4 { printf "(the tour over its runs: mean %.1f ms, min %.1f ms, max %.1f ms)\n", $2, $3, $4 }' "$work/times"
 
 # Peak resident set, in MiB.
 peak_mib() {
