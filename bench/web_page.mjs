@@ -14,7 +14,7 @@
 //
 //   node bench/web_page.mjs [PAGE.html] [SECONDS] [LOADS]
 //        (defaults: build-web/egacolors.html, 20, 10)
-import { readFileSync } from 'node:fs';
+import { appendFileSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -63,9 +63,20 @@ function summary(values, unit = 'ms') {
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
+// The figures that bench/web_page.sh weighs against their targets, one
+// "name value" a line, to the file WEB_FIGURES names (if any).
+const figure = (name, value) => {
+  if (process.env.WEB_FIGURES) appendFileSync(process.env.WEB_FIGURES, `${name} ${value}\n`);
+};
+
 const file = readFileSync(pagePath);
 console.log(`web page: ${(file.length / 1000).toFixed(0)} KB (${file.length} bytes; target at most ` +
             `${kMaxBytes / 1000} KB), gzipped ${(gzipSync(file, { level: 9 }).length / 1000).toFixed(0)} KB`);
+figure('size_kb', (file.length / 1000).toFixed(1));
+figure('max_kb', kMaxBytes / 1000);
+figure('max_first_picture_ms', kMaxFirstPictureMs);
+figure('max_menu_percent', kMaxMenuPercent);
+figure('max_title_percent', kMaxTitlePercent);
 
 const space = { key: ' ', code: 'Space', text: ' ', windowsVirtualKeyCode: 32 };
 const f3 = { key: 'F3', code: 'F3', windowsVirtualKeyCode: 114 };
@@ -118,6 +129,7 @@ try {
   const times = marks.map((m) => m['first-frame']);
   console.log(`web page: first picture after navigation over ${loads} loads: ${summary(times)} ` +
               `(target: at most ${kMaxFirstPictureMs} ms)`);
+  figure('first_picture_ms', median(times).toFixed(1));
   console.log(`web page: its start, medians after navigation: ` +
               kStartMarks.map((name) => `${name} ${median(marks.map((m) => m[name])).toFixed(1)} ms`).join(', '));
 
@@ -180,3 +192,6 @@ console.log(`web page idle in its menu over ${seconds} s: its renderer process $
 console.log(`web page on its title screen, 1920x1080 at 2 device pixels a CSS pixel, over ${seconds} s: its renderer ` +
             `${percent(title.renderer)} (target: at most ${kMaxTitlePercent}%), the whole browser ${percent(title.all)}`);
 console.log(`a blank page over ${seconds} s: its renderer ${percent(blank.renderer)}, the browser ${percent(blank.all)}`);
+figure('menu_percent', menu.renderer.toFixed(2));
+figure('title_percent', title.renderer.toFixed(2));
+figure('blank_percent', blank.renderer.toFixed(2));
