@@ -33,7 +33,13 @@ trap stop_running EXIT
 trap 'stop_running; exit 130' INT
 trap 'stop_running; exit 143' TERM HUP
 
-step() { "$make" --no-print-directory PACKAGES= OPTIONAL_PACKAGES= "$@"; }
+# Each step, and each wait for a build, ends with a line of the seconds
+# since the start, so that a slow step shows.
+elapsed() { echo "---- $* ($SECONDS s since the start)"; }
+step() {
+  "$make" --no-print-directory PACKAGES= OPTIONAL_PACKAGES= "$@"
+  elapsed "make $* done"
+}
 
 # NAME TARGET FOLDER PRIORITY...: starts `make TARGET` under the PRIORITY
 # command (nice, chrt) in a process group of its own (job control on for
@@ -47,7 +53,12 @@ start_build() {
   shift 3
   mkdir -p "$folder"
   set -m
-  "$@" "$make" --no-print-directory PACKAGES= OPTIONAL_PACKAGES= "$target" >"$folder/$name-build.log" 2>&1 &
+  (
+    status=0
+    "$@" "$make" --no-print-directory PACKAGES= OPTIONAL_PACKAGES= "$target" || status=$?
+    elapsed "the $name build ended"
+    exit "$status"
+  ) >"$folder/$name-build.log" 2>&1 &
   set +m
   running="$running $!"
   eval "pid_$name=$!; log_$name=\$folder/\$name-build.log"
