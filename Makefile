@@ -135,7 +135,9 @@ test-web-run:
 	done
 
 # A Debug build of the program and all tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
+# UndefinedBehaviorSanitizer; any report fails its test. The tests that run
+# nothing of a build (of the build itself, the package, the manual page,
+# the source's version, the icon's renderers) are left out of it. The tests' settings
 # and leak suppressions are in tests/sanitizer/.
 sanitize: sanitize-build
 	@$(MAKE) --no-print-directory test-sanitize-run
