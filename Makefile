@@ -1,7 +1,7 @@
 # The two set-up commands:
 #   make run    installs what is missing, builds, and starts egacolors
-#   make test   installs what is missing, builds, runs every test and a short fuzz round,
-#               then every test again in a sanitizer build, and the page's tests
+#   make test   installs what is missing, builds, runs every test, a short fuzz round and
+#               the page's tests, then every test again in a sanitizer build
 # And:
 #   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
@@ -86,9 +86,9 @@ web: OPTIONAL_PACKAGES =
 run: program
 	"$(BUILD)/egacolors"
 
-# `make test`: every test of the build tree, a short fuzz round, every test
-# again under the sanitizers and the page against the program, one run after
-# the other; the fuzz, sanitizer and page builds go on beside them at the
+# `make test`: every test of the build tree, a short fuzz round, the page
+# against the program and every test again under the sanitizers, one run
+# after the other; the fuzz, sanitizer and page builds go on beside them at the
 # lowest priorities (tools/test_steps.sh). The packages are installed first.
 .PHONY: test-main-run test-web-run test-sanitize-run fuzz-build fuzz-rounds sanitize-build
 

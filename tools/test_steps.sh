@@ -1,18 +1,19 @@
 #!/bin/bash
 # The steps of `make test`, each a target of the Makefile. Four test runs go
 # one after the other, each with no other test beside it: every test of the
-# build tree, a short fuzz round, every test again under the sanitizers, and
-# the page against the program. Each configuration is built once: the build
-# tree first, in front; the others beside it and beside the runs in front of
-# theirs, at a priority below everything in front, so that they take only
-# the processor time that the work in front leaves idle (configuring,
-# linking, tests that wait) and slow no test. The fuzz targets and the
-# sanitizer build run at nice 19; the page, which is needed last and can
-# start only once the build tree has its glyph generator, as an idle task
-# below them (SCHED_IDLE), so that it never delays the sanitizer build the
-# run before it waits for. A run starts once its build is done, and that
-# build's output is shown then. On a failure, or when stopped, the builds
-# still going are stopped too.
+# build tree, a short fuzz round, the page against the program, and every
+# test again under the sanitizers. Each configuration is built once: the
+# build tree first, in front; the others beside it and beside the runs in
+# front of theirs, at a priority below everything in front, so that they
+# take only the processor time that the work in front leaves idle
+# (configuring, linking, tests that wait) and slow no test. The fuzz targets
+# and the page (which can start only once the build tree has its glyph
+# generator) are built at nice 19; the sanitizer build, needed last and the
+# largest, as an idle task below them (SCHED_IDLE), so that it never delays
+# the builds that the runs before it wait for, and goes on through the
+# page's tests, which mostly wait on the browser. A run starts once its
+# build is done, and that build's output is shown then. On a failure, or
+# when stopped, the builds still going are stopped too.
 #
 #   MAKE=make test_steps.sh FUZZ_BUILD WEB_BUILD SANITIZE_BUILD
 # The packages are installed beforehand (the sub-makes install none).
@@ -76,14 +77,14 @@ await_build() {
 }
 
 start_build fuzz fuzz-build "$fuzz_build" nice -n 19
-start_build sanitizer sanitize-build "$sanitize_build" nice -n 19
+start_build sanitizer sanitize-build "$sanitize_build" chrt --idle 0
 step build
-start_build page web "$web_build" chrt --idle 0
+start_build page web "$web_build" nice -n 19
 
 step test-main-run
 await_build fuzz
 step fuzz-rounds
-await_build sanitizer
-step test-sanitize-run
 await_build page
 step test-web-run
+await_build sanitizer
+step test-sanitize-run
