@@ -88,8 +88,9 @@ run: program
 
 # `make test`: every test of the build tree, a short fuzz round, the page
 # against the program and every test again under the sanitizers, one run
-# after the other; the fuzz, sanitizer and page builds go on beside them at the
-# lowest priorities (tools/test_steps.sh). The packages are installed first.
+# after the other; the fuzz, page and sanitizer builds go on beside them at
+# the lowest priorities (tools/test_steps.sh). The packages are installed
+# first.
 .PHONY: test-main-run test-web-run test-sanitize-run fuzz-build fuzz-rounds sanitize-build
 
 test: deps
@@ -137,8 +138,8 @@ test-web-run:
 # A Debug build of the program and all tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails its test. The tests that run
 # nothing of a build (of the build itself, the package, the manual page,
-# the source's version, the icon's renderers) are left out of it. The tests' settings
-# and leak suppressions are in tests/sanitizer/.
+# the source's version, the icon's renderers) are left out of it. The
+# tests' settings and leak suppressions are in tests/sanitizer/.
 sanitize: sanitize-build
 	@$(MAKE) --no-print-directory test-sanitize-run
 
