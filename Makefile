@@ -1,7 +1,7 @@
 # The two set-up commands:
 #   make run    installs what is missing, builds, and starts egacolors
-#   make test   installs what is missing, builds, runs a short fuzz round and every test,
-#               then every test again in a sanitizer build
+#   make test   installs what is missing, builds, runs every test, a short fuzz round and
+#               the page's tests, then every test again in a sanitizer build
 # And:
 #   make program  builds the program alone, as make run does, without starting it
 #   make fuzz   builds the fuzz targets with clang++ and runs each for FUZZ_SECONDS
@@ -36,6 +36,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # it is configured again with it.
 WERROR = -DEGACOLORS_WERROR=ON
 ENSURE_WERROR = grep -qx 'EGACOLORS_WERROR:BOOL=ON' "$(1)/CMakeCache.txt" || cmake -S . -B "$(1)" $(WERROR) >/dev/null
+# The native builds of the program and its tests keep only line tables as
+# debugging information (-g1): backtraces, sanitizer reports and a
+# debugger's breakpoints still name files and lines, the machine code is
+# the same as with -g, and compiling takes about a tenth less.
+# DEBUG_INFO=-g, for a new build folder, gives a debugger the variables too.
+DEBUG_INFO ?= -g1
+BUILD_FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" $(WERROR)
 
 # Packages that building the program and its data needs, and nothing more.
 BUILD_PACKAGES = cmake make g++ pkg-config libfreetype-dev libpng-dev nlohmann-json3-dev \
@@ -79,10 +86,24 @@ web: OPTIONAL_PACKAGES =
 run: program
 	"$(BUILD)/egacolors"
 
-test: build fuzz
-	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory web-test
-	$(MAKE) --no-print-directory sanitize
+# `make test`: every test of the build tree, a short fuzz round, the page
+# against the program and every test again under the sanitizers, one run
+# after the other; the fuzz, page and sanitizer builds go on beside them at
+# the lowest priorities (tools/test_steps.sh). The packages are installed
+# first.
+.PHONY: test-main-run test-web-run test-sanitize-run fuzz-build fuzz-rounds sanitize-build
+
+test: deps
+	@MAKE="$(MAKE)" tools/test_steps.sh "$(FUZZ_BUILD)" "$(WEB_BUILD)" "$(SANITIZE_BUILD)"
+
+# The tests see no make around them, as when each run was a step of its own.
+TEST_ENV = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL
+
+test-main-run:
+	cd "$(BUILD)" && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+test-sanitize-run:
+	cd "$(SANITIZE_BUILD)" && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The page, built with emscripten from the same sources. Its glyph tables
 # come from the native build's generator (FreeType and fonts-pc) and its
@@ -91,7 +112,7 @@ test: build fuzz
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 web: deps
-	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" $(WERROR)
+	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" $(BUILD_FLAGS)
 	cmake --build "$(BUILD)" -j $(JOBS) --target glyph_table_gen egacolors_icons
 	@test -f "$(WEB_BUILD)/CMakeCache.txt" || $(WEB_ENV) emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release \
 	  -DEGACOLORS_GLYPH_TABLE_GEN="$$(cd "$(BUILD)" && pwd)/glyph_table_gen" $(WERROR)
@@ -104,44 +125,60 @@ web: deps
 WEB_TESTS = page_test page_touch_test page_access_test page_start_test page_colors_test
 
 web-test: build web
+	@$(MAKE) --no-print-directory test-web-run
+
+test-web-run:
 	@for t in $(WEB_TESTS); do \
 	  echo "tests/web/$$t.mjs"; \
-	  node "tests/web/$$t.mjs" "$(WEB_BUILD)/egacolors.html" "$(BUILD)/egacolors" > "$(WEB_BUILD)/$$t.log" 2>&1 || \
+	  $(TEST_ENV) node "tests/web/$$t.mjs" "$(WEB_BUILD)/egacolors.html" "$(BUILD)/egacolors" > "$(WEB_BUILD)/$$t.log" 2>&1 || \
 	    { cat "$(WEB_BUILD)/$$t.log"; echo "tests/web/$$t.mjs: FAILED"; exit 1; }; \
 	  grep -E '^# (pass|fail)' "$(WEB_BUILD)/$$t.log" | tr '\n' ' '; echo; \
 	done
 
 # A Debug build of the program and all tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails its test. The tests' settings
-# and leak suppressions are in tests/sanitizer/.
-sanitize: deps
+# UndefinedBehaviorSanitizer; any report fails its test. The tests that run
+# nothing of a build (of the build itself, the package, the manual page,
+# the source's version, the icon's renderers) are left out of it. The
+# tests' settings and leak suppressions are in tests/sanitizer/.
+sanitize: sanitize-build
+	@$(MAKE) --no-print-directory test-sanitize-run
+
+sanitize-build: deps
 	@test -f "$(SANITIZE_BUILD)/CMakeCache.txt" || cmake -S . -B "$(SANITIZE_BUILD)" -DCMAKE_BUILD_TYPE=Debug \
-	  -DEGACOLORS_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON $(WERROR)
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO)" -DEGACOLORS_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+	  $(WERROR)
 	@$(call ENSURE_WERROR,$(SANITIZE_BUILD))
 	cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
-	cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 # Each target runs from its own corpus in the fuzz build (seeded from
 # fuzz/seeds/); a crash leaves its input in $(FUZZ_BUILD)/artifacts/ and
 # the run's log is shown.
 FUZZ_TARGETS = pen_commands drawing print_using script
 
-fuzz: deps
+fuzz: fuzz-build
+	@$(MAKE) --no-print-directory fuzz-rounds
+
+fuzz-build: deps
 	@test -f "$(FUZZ_BUILD)/CMakeCache.txt" || cmake -S . -B "$(FUZZ_BUILD)" -DCMAKE_CXX_COMPILER=clang++ \
 	  -DEGACOLORS_FUZZ=ON -DBUILD_TESTING=OFF -DEGACOLORS_WERROR=OFF
 	cmake --build "$(FUZZ_BUILD)" -j $(JOBS) --target fuzz_targets
-	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p "$(FUZZ_BUILD)/corpus/$$t" "$(FUZZ_BUILD)/artifacts"; \
+
+# The targets run JOBS at a time, each on a processor of its own for its
+# FUZZ_SECONDS.
+fuzz-rounds:
+	@mkdir -p "$(FUZZ_BUILD)/artifacts"
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I TARGET sh -c '\
+	  t=$$1; \
+	  mkdir -p "$(FUZZ_BUILD)/corpus/$$t"; \
 	  dict=""; test -f fuzz/$$t.dict && dict="-dict=fuzz/$$t.dict"; \
 	  seeds=""; test -d fuzz/seeds/$$t && seeds="fuzz/seeds/$$t"; \
 	  if "$(FUZZ_BUILD)/fuzz/$${t}_fuzz" -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict \
 	       "-artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t-" "$(FUZZ_BUILD)/corpus/$$t" $$seeds \
 	       > "$(FUZZ_BUILD)/$$t.log" 2>&1; then \
-	    echo "fuzz $$t: $$(grep '^Done' "$(FUZZ_BUILD)/$$t.log"), no failure"; \
+	    echo "fuzz $$t: $$(grep "^Done" "$(FUZZ_BUILD)/$$t.log"), no failure"; \
 	  else \
 	    cat "$(FUZZ_BUILD)/$$t.log"; echo "fuzz $$t: FAILED"; exit 1; \
-	  fi; \
-	done
+	  fi' sh TARGET
 
 # Packages only the benchmarks use: GNU time for peak memory, the X
 # extensions through which bench/window.sh times the window from outside
@@ -231,14 +268,14 @@ screenshots: program
 # The program alone. A build tree made here has no tests configured, so
 # that none of their libraries is needed; `make build` adds them to it.
 program: deps
-	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" -DBUILD_TESTING=OFF $(WERROR)
+	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" -DBUILD_TESTING=OFF $(BUILD_FLAGS)
 	@$(call ENSURE_WERROR,$(BUILD))
 	cmake --build "$(BUILD)" -j $(JOBS) --target egacolors
 
 # The program and every test program.
 build: deps
 	@grep -qx 'BUILD_TESTING:BOOL=ON' "$(BUILD)/CMakeCache.txt" 2>/dev/null || \
-	  cmake -S . -B "$(BUILD)" -DBUILD_TESTING=ON $(WERROR)
+	  cmake -S . -B "$(BUILD)" -DBUILD_TESTING=ON $(BUILD_FLAGS)
 	@$(call ENSURE_WERROR,$(BUILD))
 	cmake --build "$(BUILD)" -j $(JOBS)
 
