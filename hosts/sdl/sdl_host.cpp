@@ -16,8 +16,8 @@ constexpr const char* kTitle = "egacolors";
 constexpr const char* kEndedTitle = "egacolors: the program has ended (press a key or close the window)";
 // How long a message such as a screenshot's file name stays in the title bar.
 constexpr double kTitleMessageSeconds = 5.0;
-// How long after the first picture the window is settled (window_display.h).
-constexpr double kSettleDelaySeconds = 0.25;
+// How long after the first picture the window is given its icon.
+constexpr double kIconDelaySeconds = 0.25;
 // The longest timed wait, in milliseconds, that SDL's int takes with room to
 // spare; a later moment is waited for in steps of this.
 constexpr double kLongestTimedWaitMs = 24.0 * 3600.0 * 1000.0;
@@ -53,7 +53,7 @@ SdlHost::~SdlHost() { PassOverXErrorsFromNow(); }
 void SdlHost::ShowFrame(const Frame& frame) {
   display_->Show(frame);
   first_pump_waits_ = false;
-  if (!display_->settled() && std::isinf(settle_due_seconds_)) settle_due_seconds_ = Clock() + kSettleDelaySeconds;
+  if (!display_->has_icon() && std::isinf(icon_due_seconds_)) icon_due_seconds_ = Clock() + kIconDelaySeconds;
 }
 
 double SdlHost::Clock() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
@@ -205,9 +205,9 @@ void SdlHost::ShowTitle(const std::string& message) {
 
 void SdlHost::Tick(double now_seconds) {
   speaker_.Tick(now_seconds);
-  if (now_seconds >= settle_due_seconds_) {
-    display_->Settle();
-    settle_due_seconds_ = std::numeric_limits<double>::infinity();
+  if (now_seconds >= icon_due_seconds_) {
+    display_->SetIcon();
+    icon_due_seconds_ = std::numeric_limits<double>::infinity();
   }
   if (title_message_until_ == 0.0 || now_seconds < title_message_until_) return;
   title_message_until_ = 0.0;
@@ -216,7 +216,7 @@ void SdlHost::Tick(double now_seconds) {
 
 double SdlHost::NextOwnDeadline() const {
   const double title = title_message_until_ > 0.0 ? title_message_until_ : std::numeric_limits<double>::infinity();
-  return std::min({title, speaker_.NextDeadline(), settle_due_seconds_});
+  return std::min({title, speaker_.NextDeadline(), icon_due_seconds_});
 }
 
 }  // namespace ega

@@ -78,12 +78,11 @@ class SdlHost : public CommonHost {
   bool swallow_text_ = false;
   std::string title_;                 // the title bar without a passing message
   double title_message_until_ = 0.0;  // a message replaces it until then
-  // The window is settled a moment after the first picture: the icon is
-  // half a megabyte of images for the window system, and the smallest size
-  // a question to it and a move; until then the window system's time goes
-  // to putting that picture on the screen, which is what the user waits
-  // for. Infinity until the first picture, and once the window is settled.
-  double settle_due_seconds_ = std::numeric_limits<double>::infinity();
+  // The icon, half a megabyte of images for the window system, is given a
+  // moment after the first picture: until then the window system's time
+  // goes to putting that picture on the screen, which is what the user
+  // waits for. Infinity until the first picture, and once it is given.
+  double icon_due_seconds_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace ega

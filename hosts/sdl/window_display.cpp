@@ -119,6 +119,7 @@ Expected<std::unique_ptr<WindowDisplay>> WindowDisplay::Open(const std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return failure;
   }
+  SDL_SetWindowMinimumSize(window, kPixelWidth / 2, kPixelHeight / 2);
   Expected<std::unique_ptr<Presenter>> presenter = MakePresenter(*presentation, window);
   if (!presenter) {
     SDL_DestroyWindow(window);
@@ -142,11 +143,10 @@ WindowDisplay::~WindowDisplay() {
 void WindowDisplay::Show(const Frame& frame) { presenter_->Show(frame); }
 
 // After the presenter, whose renderer may make the window anew.
-void WindowDisplay::Settle() {
-  if (settled_) return;
-  SDL_SetWindowMinimumSize(window_, kPixelWidth / 2, kPixelHeight / 2);
+void WindowDisplay::SetIcon() {
+  if (icon_set_) return;
   SetWindowIcon(window_);
-  settled_ = true;
+  icon_set_ = true;
 }
 
 void WindowDisplay::ToggleFullscreen() {

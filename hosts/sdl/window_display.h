@@ -37,10 +37,9 @@ class WindowDisplay {
 
   // Shows `frame`, its attributes resolved through its palette now.
   void Show(const Frame& frame);
-  // What the window needs only once its first picture is up, given once:
-  // the icon, and the smallest size it may be made.
-  void Settle();
-  bool settled() const { return settled_; }
+  // Gives the window its icon, once.
+  void SetIcon();
+  bool has_icon() const { return icon_set_; }
   // What the window system did to the window, for the next Show.
   void ContentsLost() { presenter_->ContentsLost(); }
   void SizeChanged() { presenter_->SizeChanged(); }
@@ -58,7 +57,7 @@ class WindowDisplay {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   SDL_Rect windowed_{};  // the window's place and size when not fullscreen
-  bool settled_ = false;
+  bool icon_set_ = false;
 };
 
 }  // namespace ega
