@@ -59,6 +59,21 @@ void ScaleBackgroundStep(benchmark::State& state) {
 }
 BENCHMARK(ScaleBackgroundStep)->Args({960, 720})->Args({1920, 1440})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
 
+// The first picture of a window: a scaler made, sized and drawing every
+// row into a buffer it has never touched, as at start.
+void ScaleFirstFrame(benchmark::State& state) {
+  auto frame = std::make_unique<Frame>();
+  for (std::size_t i = 0; i < frame->attributes.size(); ++i) frame->attributes[i] = static_cast<std::uint8_t>((i / 8) % 16);
+  for (auto _ : state) {
+    SharpScaler scaler(kXrgb8888);
+    scaler.Resize(kWidth, kHeight);
+    std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[static_cast<std::size_t>(kWidth) * kHeight]);
+    benchmark::DoNotOptimize(scaler.Scale(*frame, pixels.get(), kWidth).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ScaleFirstFrame)->Unit(benchmark::kMicrosecond);
+
 // Ten rows of text, a third of their cells blinking.
 void ScaleBlinkFlip(benchmark::State& state) {
   HeadlessHost host;
