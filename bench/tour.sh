@@ -7,8 +7,8 @@
 # `--version`. Beside them, the same hello world linked against the
 # window's libraries (SDL 2, libpng, X11) shows what loading those costs.
 # The commands take turns, one run of each in every round
-# (bench/run_times.cpp); the ratios are of medians. The peak resident set of the tour comes from GNU
-# time, against the hello world's.
+# (bench/run_times.cpp); the ratios are of medians. The peak resident set
+# of the tour comes from GNU time, against the hello world's.
 #
 #   bench/tour.sh [BINARY] [RUNS]    (defaults: build/egacolors, 300)
 # The peers are looked for in BENCH_PEERS (default: bench/ beside BINARY).

@@ -96,29 +96,41 @@ TEST(TitleScreen, BorderPromptMarkAndLogotypeAtTheFirstPoll) {
   EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
 }
 
-TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
-  constexpr int kPolls = 130;  // more than two rounds of the 55 colours
+// The title's background and the clock at each of `polls` polls of the
+// keyboard, the last of which finds a key, in a run of `program`.
+struct TitlePolls {
   std::vector<ColorNumber> backgrounds;
   std::vector<double> times;
+  bool silent = false;  // no tone sounded
+};
+
+TitlePolls PollTheTitle(int polls, void (*program)()) {
+  TitlePolls seen;
   ScriptedRun run;
-  for (int poll = 0; poll < kPolls; ++poll) {
+  for (int poll = 0; poll < polls; ++poll) {
     run.Probe([&](const Console& console) {
-      backgrounds.push_back(console.palette.entry(Attribute{0}));
-      times.push_back(console.host().NowSeconds());
+      seen.backgrounds.push_back(console.palette.entry(Attribute{0}));
+      seen.times.push_back(console.host().NowSeconds());
     }, "poll " + std::to_string(poll));
-    run.Script(poll + 1 < kPolls ? "wait 1" : "key x");
+    run.Script(poll + 1 < polls ? "wait 1" : "key x");
   }
   run.Script("key Esc");
-  EXPECT_EQ(run.Run(&RunEgaColors).status, 0);
+  EXPECT_EQ(run.Run(program).status, 0);
+  seen.silent = run.host().tones().empty();
+  return seen;
+}
 
-  ASSERT_EQ(backgrounds.size(), static_cast<std::size_t>(kPolls));
+TEST(TitleScreen, BackgroundStepsFrom8To62AndAgainOnePollAStep) {
+  constexpr int kPolls = 130;  // more than two rounds of the 55 colours
+  const TitlePolls seen = PollTheTitle(kPolls, &RunEgaColors);
+  ASSERT_EQ(seen.backgrounds.size(), static_cast<std::size_t>(kPolls));
   for (int poll = 0; poll < kPolls; ++poll) {
     SCOPED_TRACE("poll " + std::to_string(poll));
-    EXPECT_EQ(backgrounds[poll], ColorNumber{8 + poll % 55});
+    EXPECT_EQ(seen.backgrounds[poll], ColorNumber{8 + poll % 55});
     // A wait of 0.1 s before the colour changes and another after the poll.
-    EXPECT_NEAR(times[poll], 0.1 + 0.2 * poll, 1e-9);
+    EXPECT_NEAR(seen.times[poll], 0.1 + 0.2 * poll, 1e-9);
   }
-  EXPECT_TRUE(run.host().tones().empty());
+  EXPECT_TRUE(seen.silent);
 }
 
 // The program with the title's steps slowed to `seconds`, as a host that
@@ -131,25 +143,13 @@ void RunWithTitleSteps() {
 TEST(TitleScreen, AHostMaySlowTheStepsButKeysAreStillPolledEveryTenthOfASecond) {
   constexpr int kPolls = 30;
   constexpr int kPollsAStep = 9;  // one after the colour changes, then one after each further wait
-  std::vector<ColorNumber> backgrounds;
-  std::vector<double> times;
-  ScriptedRun run;
-  for (int poll = 0; poll < kPolls; ++poll) {
-    run.Probe([&](const Console& console) {
-      backgrounds.push_back(console.palette.entry(Attribute{0}));
-      times.push_back(console.host().NowSeconds());
-    });
-    run.Script(poll + 1 < kPolls ? "wait 1" : "key x");
-  }
-  run.Script("key Esc");
-  EXPECT_EQ(run.Run(&RunWithTitleSteps<10>).status, 0);
-
-  ASSERT_EQ(backgrounds.size(), static_cast<std::size_t>(kPolls));
+  const TitlePolls seen = PollTheTitle(kPolls, &RunWithTitleSteps<10>);
+  ASSERT_EQ(seen.backgrounds.size(), static_cast<std::size_t>(kPolls));
   for (int poll = 0; poll < kPolls; ++poll) {
     SCOPED_TRACE("poll " + std::to_string(poll));
     const int step = poll / kPollsAStep;
-    EXPECT_EQ(backgrounds[poll], ColorNumber{8 + step});
-    EXPECT_NEAR(times[poll], 0.1 + 1.0 * step + 0.1 * (poll % kPollsAStep), 1e-9);
+    EXPECT_EQ(seen.backgrounds[poll], ColorNumber{8 + step});
+    EXPECT_NEAR(seen.times[poll], 0.1 + 1.0 * step + 0.1 * (poll % kPollsAStep), 1e-9);
   }
 }
 
