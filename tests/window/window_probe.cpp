@@ -92,10 +92,12 @@ void Program() {
   }
 }
 
-// Sends a message to a window that was never made, on a connection of the
-// probe's own and flushed, as SDL sends its wake-up message on a second
-// connection: the server refuses it, and the refusal is read when the
-// connection closes, once the window has gone.
+// Asks for a message to a window that was never made, on a connection of
+// the probe's own, as SDL sends its wake-up message on a second connection:
+// the request waits in the connection's buffer until the connection
+// closes, once the window has gone, and the server's refusal is read then.
+// Were it flushed now, a slow run could read the refusal while the window
+// is still open, where an X error rightly ends the program.
 Display* SendRefusedXRequest() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
@@ -106,7 +108,6 @@ Display* SendRefusedXRequest() {
   // An identifier of this connection's own that names nothing yet.
   message.xclient.window = XAllocID(display);
   XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
-  XFlush(display);
   return display;
 }
 
