@@ -19,9 +19,7 @@ bool PrintsAsGlyph(std::uint8_t code) { return code >= 32 || code == 2 || (code 
 // Whether any of the eight bytes of `word` is below 32: the borrow of a byte
 // below 32 sets its top bit where the byte's own is clear. Later bytes may
 // be flagged by the borrow too, but only after a byte that truly is.
-bool HasByteBelow32(std::uint64_t word) {
-  return ((word - 0x2020202020202020u) & ~word & 0x8080808080808080u) != 0;
-}
+bool HasByteBelow32(std::uint64_t word) { return ((word - 0x2020202020202020u) & ~word & 0x8080808080808080u) != 0; }
 
 // How many characters from the start of `chars`, at most `room`, print as
 // glyphs: eight at a time while none of them is a control code, as in

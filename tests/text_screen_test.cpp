@@ -171,7 +171,7 @@ TEST(PrintText, EveryCodeAnywhereInAStringPrintsAsItDoesAlone) {
   };
   for (int code = 0; code < 256; ++code) {
     for (std::size_t place = 0; place < 17; ++place) {
-      std::string text = "\xB0" "abcdefghijklmnopqrstuvwxyz" "\xFF";
+      std::string text = std::string(1, '\xB0') + "abcdefghijklmnopqrstuvwxyz\xFF";
       text.insert(place, 1, static_cast<char>(code));
       ASSERT_EQ(print_and_read(text, false), print_and_read(text, true)) << "code " << code << " at " << place;
     }

@@ -110,8 +110,7 @@ std::string_view ScriptFile::Fill(std::size_t want) {
     begin_ = 0;
     while (end_ < want && !at_end_) {
       if (end_ == capacity_) GrowBuffer();
-      const ssize_t got =
-          pread(fd_, buffer_.get() + end_, capacity_ - end_, buffer_offset_ + static_cast<off_t>(end_));
+      const ssize_t got = pread(fd_, buffer_.get() + end_, capacity_ - end_, buffer_offset_ + static_cast<off_t>(end_));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw ScriptError(CannotRead(path_, std::strerror(errno)));
       if (got == 0) at_end_ = true;
