@@ -1,5 +1,8 @@
 #include "console/print_using.h"
 
+#include <charconv>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace ega {
@@ -12,8 +15,19 @@ struct Field {
   bool numeric;
 };
 
+// Each field starts with the first '&' or '#' of its run; counting them
+// first gives the list its room at once.
+std::size_t CountFields(std::string_view format) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    count += format[i] == '&' || (format[i] == '#' && (i == 0 || format[i - 1] != '#'));
+  }
+  return count;
+}
+
 std::vector<Field> FindFields(std::string_view format) {
   std::vector<Field> fields;
+  fields.reserve(CountFields(format));
   for (std::size_t i = 0; i < format.size();) {
     if (format[i] == '&') {
       fields.push_back({i, 1, false});
@@ -30,10 +44,27 @@ std::vector<Field> FindFields(std::string_view format) {
   return fields;
 }
 
-std::string FormatNumber(int value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
+// The number right-aligned in `width` characters, or after a % when it is wider.
+void AppendNumber(std::string& out, int value, std::size_t width) {
+  char digits[std::numeric_limits<int>::digits10 + 2];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length > width) {
+    out += '%';
+  } else {
+    out.append(width - length, ' ');
+  }
+  out.append(digits, length);
+}
+
+// Room for the format and every item, numbers at their widest.
+std::size_t ResultBytes(std::string_view format, std::initializer_list<UsingItem> items) {
+  std::size_t bytes = format.size();
+  for (const UsingItem& item : items) {
+    const std::string_view* text = std::get_if<std::string_view>(&item);
+    bytes += text != nullptr ? text->size() : std::numeric_limits<int>::digits10 + 3;
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -43,6 +74,7 @@ std::optional<std::string> FormatUsing(std::string_view format, std::initializer
   if (fields.empty() && items.size() > 0) return std::nullopt;
 
   std::string out;
+  out.reserve(ResultBytes(format, items));
   std::size_t scan = 0;   // next format character to copy
   std::size_t field = 0;  // next field to fill
   for (const UsingItem& item : items) {
@@ -56,7 +88,7 @@ std::optional<std::string> FormatUsing(std::string_view format, std::initializer
     if (f.numeric) {
       const int* number = std::get_if<int>(&item);
       if (number == nullptr) return std::nullopt;
-      out += FormatNumber(*number, f.length);
+      AppendNumber(out, *number, f.length);
     } else {
       const std::string_view* text = std::get_if<std::string_view>(&item);
       if (text == nullptr) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "console/byte_scan.h"
@@ -13,17 +14,20 @@ namespace {
 
 constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
-// One bit per pixel: has the fill reached it?
+// One bit per pixel: has the fill reached it? A row's bits are cleared
+// when the fill first comes to it, so that a small region costs only the
+// rows it spans, not a whole plane's worth of cleared memory.
 class ReachedPixels {
  public:
   ReachedPixels(int width, int height)
-      : words_per_row_((width + kBits - 1) / kBits), bits_(static_cast<std::size_t>(words_per_row_) * height) {}
+      : words_per_row_((width + kBits - 1) / kBits),
+        bits_(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(words_per_row_) * height)),
+        row_cleared_(static_cast<std::size_t>(height), false) {}
 
-  bool IsReached(int y, int x) const { return (Row(y)[x / kBits] >> (x % kBits) & 1) != 0; }
-
+  bool IsReached(int y, int x) const { return Cleared(y) && (Row(y)[x / kBits] >> (x % kBits) & 1) != 0; }
   // Marks pixels first_x to last_x of row y, both included.
   void Mark(int y, int first_x, int last_x) {
-    std::uint64_t* row = Row(y);
+    std::uint64_t* row = ClearedRow(y);
     const int first_word = first_x / kBits;
     const int last_word = last_x / kBits;
     const std::uint64_t first_mask = kAllBits << (first_x % kBits);
@@ -37,12 +41,14 @@ class ReachedPixels {
     for (int word = first_word + 1; word < last_word; ++word) row[word] |= kAllBits;
     row[last_word] |= last_mask;
   }
-
   // Marks whole rows first_y to last_y, both included.
-  void MarkRows(int first_y, int last_y) { std::fill(Row(first_y), Row(last_y + 1), kAllBits); }
-
+  void MarkRows(int first_y, int last_y) {
+    std::fill(Row(first_y), Row(last_y + 1), kAllBits);
+    std::fill(row_cleared_.begin() + first_y, row_cleared_.begin() + last_y + 1, true);
+  }
   // The first pixel from x to last_x of row y not yet reached, or last_x + 1.
   int NextUnreached(int y, int x, int last_x) const {
+    if (!Cleared(y)) return x;
     const std::uint64_t* row = Row(y);
     int word = x / kBits;
     std::uint64_t open = ~row[word] & (kAllBits << (x % kBits));
@@ -55,11 +61,21 @@ class ReachedPixels {
 
  private:
   static constexpr int kBits = 64;
-  std::uint64_t* Row(int y) { return bits_.data() + static_cast<std::size_t>(y) * words_per_row_; }
-  const std::uint64_t* Row(int y) const { return bits_.data() + static_cast<std::size_t>(y) * words_per_row_; }
-
+  bool Cleared(int y) const { return row_cleared_[static_cast<std::size_t>(y)]; }
+  std::uint64_t* ClearedRow(int y) {
+    std::uint64_t* row = Row(y);
+    if (!Cleared(y)) {
+      std::fill(row, row + words_per_row_, std::uint64_t{0});
+      row_cleared_[static_cast<std::size_t>(y)] = true;
+    }
+    return row;
+  }
+  std::uint64_t* Row(int y) { return bits_.get() + static_cast<std::size_t>(y) * words_per_row_; }
+  const std::uint64_t* Row(int y) const { return bits_.get() + static_cast<std::size_t>(y) * words_per_row_; }
   int words_per_row_;
-  std::vector<std::uint64_t> bits_;
+  // Rows that are not yet cleared hold whatever the allocator left there.
+  std::unique_ptr<std::uint64_t[]> bits_;
+  std::vector<bool> row_cleared_;
 };
 
 // Paints claimed runs, gathering runs that follow each other in memory

@@ -16,6 +16,24 @@ constexpr std::uint8_t kLineFeed = 10;
 // Codes below 32 that print as glyphs rather than acting as control codes.
 bool PrintsAsGlyph(std::uint8_t code) { return code >= 32 || code == 2 || (code >= 24 && code <= 27); }
 
+// Whether any of the eight bytes of `word` is below 32: the borrow of a byte
+// below 32 sets its top bit where the byte's own is clear. Later bytes may
+// be flagged by the borrow too, but only after a byte that truly is.
+bool HasByteBelow32(std::uint64_t word) { return ((word - 0x2020202020202020u) & ~word & 0x8080808080808080u) != 0; }
+
+// How many characters from the start of `chars`, at most `room`, print as
+// glyphs: eight at a time while none of them is a control code, as in
+// most text, then one by one.
+std::size_t GlyphRunLength(std::string_view chars, std::size_t room) {
+  std::size_t length = 0;
+  for (std::uint64_t word = 0; length + sizeof word <= room; length += sizeof word) {
+    std::memcpy(&word, chars.data() + length, sizeof word);
+    if (HasByteBelow32(word)) break;
+  }
+  while (length < room && PrintsAsGlyph(static_cast<std::uint8_t>(chars[length]))) ++length;
+  return length;
+}
+
 // A glyph row byte spread out into the eight pixel bytes it covers, as they
 // lie in memory: 0xFF where the row lights the pixel, else 0. ANDed with the
 // foreground in every byte, it is that row of the cell painted whole.
@@ -115,11 +133,9 @@ std::size_t TextScreen::WriteGlyphRun(std::string_view chars, PrintColors colors
   // The graphics mode keeps the characters too, for a host that shows text
   // as characters; the picture is the pixel plane's.
   Cell* cells = &cells_[(row_ - 1) * kColumns + (column_ - 1)];
-  std::size_t length = 0;
-  for (; length < room && PrintsAsGlyph(static_cast<std::uint8_t>(chars[length])); ++length) {
-    cells[length] = Cell{static_cast<std::uint8_t>(chars[length]), colors.text};
-  }
+  const std::size_t length = GlyphRunLength(chars, room);
   if (length == 0) return 0;
+  for (std::size_t i = 0; i < length; ++i) cells[i] = Cell{static_cast<std::uint8_t>(chars[i]), colors.text};
   revision_.Advance();
   if (mode_ == ScreenMode::kGraphics) PaintCells(chars.substr(0, length), colors.text);
   return length;

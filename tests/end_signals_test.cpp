@@ -98,5 +98,30 @@ TEST(EndSignals, AWaitForADescriptorEndsAtANewSignalOnlyOrAtItsTime) {
             0);
 }
 
+// The wake-up descriptor is readable once a signal has come, whether it
+// came before the descriptor was first asked for or after, and it stays so.
+TEST(EndSignals, TheWakeDescriptorIsReadableAfterASignalFromBeforeOrAfterItWasMade) {
+  const auto readable = [](int fd) {
+    pollfd watched{fd, POLLIN, 0};
+    return fd >= 0 && poll(&watched, 1, 0) == 1;
+  };
+  EXPECT_EQ(InChild([&] {
+              CatchEndSignals();
+              kill(getpid(), SIGTERM);
+              const int fd = EndSignalWakeFd();
+              if (!readable(fd)) return 10;
+              return readable(EndSignalWakeFd()) && EndSignalWakeFd() == fd ? 0 : 20;
+            }),
+            0);
+  EXPECT_EQ(InChild([&] {
+              CatchEndSignals();
+              const int fd = EndSignalWakeFd();
+              if (fd < 0 || readable(fd)) return 10;
+              kill(getpid(), SIGHUP);
+              return readable(fd) ? 0 : 20;
+            }),
+            0);
+}
+
 }  // namespace
 }  // namespace ega

@@ -91,6 +91,21 @@ TEST(ScriptFile, PlaysWhatTheSameTextReadWholeGives) {
   }
 }
 
+// A short script is read into a buffer of its own size; lines added after
+// it was opened, a long text line among them, are still played whole.
+TEST(ScriptFile, PlaysLinesAddedAfterItWasOpened) {
+  TempDir dir;
+  WriteFile(dir / "s", "key a\n");
+  const Expected<std::unique_ptr<ScriptFile>> file = ScriptFile::Open((dir / "s").string());
+  ASSERT_TRUE(file.ok()) << file.message();
+  const std::string grown = "key a\nkey b\n" + LongText("xy") + "\nkey c\n";
+  WriteFile(dir / "s", grown);
+  const std::vector<Played> played = Play(**file);
+  const std::vector<Played> whole = PlayText(grown);
+  ASSERT_EQ(played.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(played[i] == whole[i]) << "command " << i;
+}
+
 TEST(ScriptFile, FindsABadLineBeforeTheRunAndNamesItsLine) {
   struct Case {
     const char* name;

@@ -3,6 +3,9 @@
 // whole-cell painting in the graphics mode.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "console/font.h"
 #include "tests/test_support.h"
@@ -144,6 +147,35 @@ TEST(ItemFits, ALongItemWrapsAtColumnEighty) {
   Locate(2, 1);
   PrintText(std::string(85, 'z'), Ending::kNone);
   EXPECT_EQ(RowText(fixture.console(), 3, 1, 6), "zzzzz ");
+}
+
+// Every code, at every place in a run of text, prints as it does alone: a
+// string is scanned for control codes several characters at a time.
+TEST(PrintText, EveryCodeAnywhereInAStringPrintsAsItDoesAlone) {
+  ConsoleFixture fixture;
+  const TextScreen& screen = fixture.console().screen;
+  const auto print_and_read = [&](const std::string& text, bool one_by_one) {
+    ClearScreen();
+    if (one_by_one) {
+      for (char c : text) PrintText(std::string(1, c), Ending::kNone);
+    } else {
+      PrintText(text, Ending::kNone);
+    }
+    std::vector<std::uint8_t> seen;
+    for (int row = 1; row <= 2; ++row) {
+      for (int column = 1; column <= kColumns; ++column) seen.push_back(screen.cell(row, column).code);
+    }
+    seen.push_back(static_cast<std::uint8_t>(screen.cursor_row()));
+    seen.push_back(static_cast<std::uint8_t>(screen.cursor_column()));
+    return seen;
+  };
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t place = 0; place < 17; ++place) {
+      std::string text = std::string(1, '\xB0') + "abcdefghijklmnopqrstuvwxyz\xFF";
+      text.insert(place, 1, static_cast<char>(code));
+      ASSERT_EQ(print_and_read(text, false), print_and_read(text, true)) << "code " << code << " at " << place;
+    }
+  }
 }
 
 TEST(SetScreenMode, TheCurrentModeAgainChangesNothing) {

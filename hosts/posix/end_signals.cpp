@@ -30,6 +30,9 @@ std::atomic<int> g_wake_write_fd{-1};
 std::atomic<int> g_interrupt_write_fd{-1};
 int g_wake_read_fd = -1;
 int g_interrupt_read_fd = -1;
+// The pipes are made when first needed, by the thread that reads them, and
+// only once the handlers are there to write to them.
+bool g_handlers_installed = false;
 
 void WakeThrough(const std::atomic<int>& write_fd) {
   const int fd = write_fd.load();
@@ -74,8 +77,7 @@ int PollTimeoutMs(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 void CatchEndSignals() {
-  MakePipe(g_wake_read_fd, g_wake_write_fd);
-  MakePipe(g_interrupt_read_fd, g_interrupt_write_fd);
+  g_handlers_installed = true;
   struct sigaction action {};
   action.sa_handler = NoteEndSignal;
   sigemptyset(&action.sa_mask);
@@ -88,12 +90,23 @@ int PendingEndSignal() { return g_end_signal.load(); }
 
 std::uint32_t EndSignalCount() { return g_end_signal_count.load(); }
 
-int EndSignalWakeFd() { return g_wake_read_fd; }
+// A signal that came before the pipe was made left no byte in it: one is
+// written for it now. One that comes meanwhile writes its own; either keeps
+// the pipe readable.
+int EndSignalWakeFd() {
+  if (!g_handlers_installed || g_wake_read_fd >= 0) return g_wake_read_fd;
+  if (!MakePipe(g_wake_read_fd, g_wake_write_fd)) return -1;
+  if (EndSignalCount() != 0) WakeThrough(g_wake_write_fd);
+  return g_wake_read_fd;
+}
 
 DescriptorWait WaitForDescriptor(int fd, short events, double timeout_seconds, std::uint32_t since) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout_seconds));
+  // A signal before the pipe was made is counted, and the count is looked
+  // at after it is made.
+  if (g_handlers_installed) MakePipe(g_interrupt_read_fd, g_interrupt_write_fd);
   for (;;) {
     DrainInterrupts();
     if (EndSignalCount() != since) return DescriptorWait::kEndSignal;

@@ -9,8 +9,9 @@
 
 namespace ega {
 
-// Installs the handlers and makes their wake-up pipes; once, as the first
-// thing a run does, so that a signal during start-up is not lost.
+// Installs the handlers; once, as the first thing a run does, so that a
+// signal during start-up is not lost. Their wake-up pipes are made when
+// first asked for, so that a run that never waits on a descriptor makes none.
 void CatchEndSignals();
 
 // The signal that asked the run to end, or 0.

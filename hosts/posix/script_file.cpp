@@ -47,6 +47,7 @@ Expected<std::unique_ptr<ScriptFile>> ScriptFile::Open(const std::string& path, 
   if (const Expected<void> regular = RegularFileOnly(status.st_mode); !regular) {
     return Failure{CannotRead(path, regular.message())};
   }
+  file->SizeBuffer(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
   // The reading through is where a bad line is found, before the run.
   try {
     file->ReadThrough(stop);
@@ -64,7 +65,28 @@ void ScriptFile::ReadThrough(const std::function<bool()>& stop) {
   }
 }
 
-ScriptFile::ScriptFile(int fd, std::string path) : fd_(fd), path_(std::move(path)), buffer_(new char[kBufferBytes]) {}
+ScriptFile::ScriptFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+// A script shorter than the buffer is read whole into one just big enough
+// for it and the read that finds its end: a short script then costs no
+// more than its own size, which the allocator hands out from the heap,
+// not from a mapping of its own.
+void ScriptFile::SizeBuffer(std::size_t file_bytes) {
+  capacity_ = file_bytes < kBufferBytes ? file_bytes + 1 : kBufferBytes;
+  buffer_.reset(new char[capacity_]);
+}
+
+// A script that grew since it was opened fills the small buffer: the full
+// one takes over, its bytes kept.
+void ScriptFile::GrowBuffer() {
+  std::unique_ptr<char[]> grown(new char[kBufferBytes]);
+  std::memcpy(grown.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  buffer_offset_ += static_cast<off_t>(begin_);
+  begin_ = 0;
+  buffer_ = std::move(grown);
+  capacity_ = kBufferBytes;
+}
 
 ScriptFile::~ScriptFile() { close(fd_); }
 
@@ -87,8 +109,8 @@ std::string_view ScriptFile::Fill(std::size_t want) {
     end_ -= begin_;
     begin_ = 0;
     while (end_ < want && !at_end_) {
-      const ssize_t got =
-          pread(fd_, buffer_.get() + end_, kBufferBytes - end_, buffer_offset_ + static_cast<off_t>(end_));
+      if (end_ == capacity_) GrowBuffer();
+      const ssize_t got = pread(fd_, buffer_.get() + end_, capacity_ - end_, buffer_offset_ + static_cast<off_t>(end_));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw ScriptError(CannotRead(path_, std::strerror(errno)));
       if (got == 0) at_end_ = true;

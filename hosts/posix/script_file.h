@@ -55,6 +55,9 @@ class ScriptFile : public ScriptSource {
   };
 
   ScriptFile(int fd, std::string path);
+  // Makes the buffer for a file of `file_bytes`.
+  void SizeBuffer(std::size_t file_bytes);
+  void GrowBuffer();
   // Reads every command once, noting the first printer line, unless `stop`
   // says to stop. Throws ScriptError for a line it cannot read.
   void ReadThrough(const std::function<bool()>& stop);
@@ -79,6 +82,7 @@ class ScriptFile : public ScriptSource {
   std::string path_;
   // Uninitialised, so that only the pages a read fills are ever touched.
   std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   off_t buffer_offset_ = 0;  // where in the file buffer_[0] is

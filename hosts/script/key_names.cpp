@@ -1,7 +1,7 @@
 #include "hosts/script/key_names.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace ega {
@@ -48,10 +48,18 @@ const std::array<FunctionKeyRun, 4> kFunctionKeyRuns = {{
     {"alt+", keys::kScanAltF1},
 }};
 
+// Key names are ASCII, and so is their case: the program never sets a
+// locale, in which tolower folds nothing else.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = LowerAscii(c);
   return out;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 std::optional<KeyString> FunctionKey(const std::string& lower) {
@@ -73,11 +81,10 @@ std::optional<KeyString> FunctionKey(const std::string& lower) {
 std::optional<KeyString> KeyFromName(std::string_view name) {
   // A single printable character names itself, in its own case.
   if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return KeyString::Char(static_cast<std::uint8_t>(name[0]));
-  const std::string lower = Lower(name);
   for (const NamedKey& named : kNamedKeys) {
-    if (Lower(named.name) == lower) return named.key;
+    if (SameIgnoringCase(named.name, name)) return named.key;
   }
-  return FunctionKey(lower);
+  return FunctionKey(Lower(name));
 }
 
 std::string_view KeyNamesHelp() {
