@@ -26,6 +26,8 @@
 # Backspace, never Enter. The ratios are egacolors over its peer.
 #
 #   bench/window.sh [BINARY] [SECONDS] [RUNS]    (defaults: build/egacolors, 10, 20)
+# BENCH_START_ONLY=1 measures only the start to first picture, with its two
+# verdicts, and nothing after it.
 # The peers are looked for in BENCH_PEERS (default: bench/ beside BINARY).
 set -eu
 
@@ -159,6 +161,13 @@ median_file() {
 first_picture=$(median_file "$work/first-egacolors")
 b_first_picture=$(median_file "$work/first-bare")
 e_first_picture=$(median_file "$work/first-emulator")
+if [ "${BENCH_START_ONLY:-0}" = 1 ]; then
+  echo "window under Xvfb, start-up only, medians of $runs:"
+  verdict_heading
+  verdict_ratio "start to first picture" "$first_picture" ms "bare SDL 2 window" "$b_first_picture" 1.05
+  verdict_ratio "start to first picture" "$first_picture" ms dosbox "$e_first_picture" 1.00
+  exit 0
+fi
 
 # ---- egacolors in its default window ------------------------------------------------
 

@@ -131,7 +131,8 @@ void SharpScaler::Resize(int width, int height) {
   // Left uninitialised, as make_unique_for_overwrite (which the page's
   // standard library lacks) would leave it.
   stretched_.reset(new std::uint32_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
-  column_codes_.assign(static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width()), 0);
+  column_codes_.reset(
+      new std::uint8_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
   runs_.assign(static_cast<std::size_t>(this->height()), {});
   valid_ = false;
 }
@@ -139,7 +140,14 @@ void SharpScaler::Resize(int width, int height) {
 const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
   drawn_.clear();
   for (int i = 0; i < kAttributeCount; ++i) colors_[i] = PackedWord(frame.palette[i], format_);
+  const bool whole = !valid_;
   FindChangedRows(frame);
+  if (whole && DrawWholeInPlace(pixels, pitch_pixels)) {
+    for (std::vector<ColorRun>& runs : runs_) runs.clear();
+    if (height() > 0) drawn_.push_back({0, height()});
+    valid_ = true;
+    return drawn_;
+  }
   for (int y = 0; y < height(); ++y) {
     std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
     if (TapsAny(y, redrawn_)) {
@@ -159,6 +167,53 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
   }
   valid_ = true;
   return drawn_;
+}
+
+// The output rows over one picture row alone are that row stretched across,
+// drawn straight into the output; the rows over two are mixed from those, as
+// from the stretched rows, to the same bits. The stretched rows stay stale
+// until a later frame needs them, so that the first picture is stretched
+// only into the output. Rows that repeat the row above are copied.
+bool SharpScaler::DrawWholeInPlace(std::uint32_t* pixels, int pitch_pixels) {
+  // For each picture row, the first output row over it alone.
+  std::array<int, kPixelHeight> whole_row;
+  whole_row.fill(-1);
+  for (int y = 0; y < height(); ++y) {
+    if (rows_.count(y) > 2) return false;
+    if (rows_.count(y) == 1 && whole_row[rows_.begin(y)->source] < 0) whole_row[rows_.begin(y)->source] = y;
+  }
+  for (int y = 0; y < height(); ++y) {
+    for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
+      if (whole_row[tap->source] < 0) return false;
+    }
+  }
+  const auto out = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * pitch_pixels; };
+  const std::size_t row_bytes = static_cast<std::size_t>(width()) * sizeof(std::uint32_t);
+  for (int y = 0; y < height(); ++y) {
+    if (rows_.count(y) != 1) continue;
+    const std::size_t source = rows_.begin(y)->source;
+    if (whole_row[source] != y) {
+      std::memcpy(out(y), out(whole_row[source]), row_bytes);
+    } else if (source > 0 && SamePictureRows(source - 1, source)) {
+      std::memcpy(out(y), out(whole_row[source - 1]), row_bytes);
+    } else {
+      StretchRow(last_.attributes.data() + source * kPixelWidth, colors_.data(), out(y));
+    }
+  }
+  for (int y = 0; y < height(); ++y) {
+    if (rows_.count(y) != 2) continue;
+    const AxisTaps::Tap* first = rows_.begin(y);
+    const std::uint32_t* above = out(whole_row[first->source]);
+    if (SamePictureRows(first->source, (first + 1)->source)) {
+      std::memcpy(out(y), above, row_bytes);
+      continue;
+    }
+    const std::uint32_t* below = out(whole_row[(first + 1)->source]);
+    const std::uint32_t weight = (first + 1)->weight;
+    std::uint32_t* row = out(y);
+    for (int x = 0; x < width(); ++x) row[x] = Mix(above[x], below[x], weight);
+  }
+  return true;
 }
 
 void SharpScaler::FindChangedRows(const Frame& frame) {
@@ -202,7 +257,7 @@ void SharpScaler::NoteAttributes(int y) {
 
 void SharpScaler::FindColumnCodes(int y) {
   const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(y) * kPixelWidth;
-  std::uint8_t* codes = column_codes_.data() + static_cast<std::size_t>(y) * width();
+  std::uint8_t* codes = column_codes_.get() + static_cast<std::size_t>(y) * width();
   for (int x = 0; x < width(); ++x) {
     const std::uint8_t first = attributes[columns_.begin(x)->source] & 0x0F;
     codes[x] = first;
@@ -220,14 +275,26 @@ bool SharpScaler::TapsAny(int y, const std::vector<bool>& rows) const {
   return false;
 }
 
+// A picture row the same as the one above it, stretched already, is
+// stretched by copying that one: in the same colours, to the same bits.
 void SharpScaler::RefreshStretchedRows(int y) {
+  const std::size_t out_width = static_cast<std::size_t>(width());
   for (const AxisTaps::Tap* tap = rows_.begin(y); tap != rows_.end(y); ++tap) {
     if (stretched_fresh_[tap->source]) continue;
     const std::size_t source = tap->source;
-    StretchRow(last_.attributes.data() + source * kPixelWidth, colors_.data(),
-               stretched_.get() + source * static_cast<std::size_t>(width()));
+    std::uint32_t* out = stretched_.get() + source * out_width;
+    if (source > 0 && stretched_fresh_[source - 1] && SamePictureRows(source - 1, source)) {
+      std::memcpy(out, out - out_width, out_width * sizeof(std::uint32_t));
+    } else {
+      StretchRow(last_.attributes.data() + source * kPixelWidth, colors_.data(), out);
+    }
     stretched_fresh_[source] = true;
   }
+}
+
+bool SharpScaler::SamePictureRows(std::size_t a, std::size_t b) const {
+  return std::memcmp(last_.attributes.data() + a * kPixelWidth, last_.attributes.data() + b * kPixelWidth,
+                     kPixelWidth) == 0;
 }
 
 // An output pixel is of one attribute when every picture pixel under it is.
@@ -238,7 +305,7 @@ void SharpScaler::FindRuns(int y) {
     if (!codes_fresh_[tap->source]) FindColumnCodes(tap->source);
   }
   const auto codes = [&](const AxisTaps::Tap* tap) {
-    return column_codes_.data() + static_cast<std::size_t>(tap->source) * width();
+    return column_codes_.get() + static_cast<std::size_t>(tap->source) * width();
   };
   const std::uint8_t* first = codes(rows_.begin(y));
   for (int x = 0; x < width(); ++x) {
@@ -322,6 +389,11 @@ void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {
   const AxisTaps::Tap* first = rows_.begin(y);
   const AxisTaps::Tap* end = rows_.end(y);
   if (end - first == 1) {
+    std::memcpy(row, stretched(first), static_cast<std::size_t>(out_width) * sizeof(std::uint32_t));
+    return;
+  }
+  // Two picture rows alike mix to either of them, to the last bit.
+  if (end - first == 2 && SamePictureRows(first->source, (first + 1)->source)) {
     std::memcpy(row, stretched(first), static_cast<std::size_t>(out_width) * sizeof(std::uint32_t));
     return;
   }

@@ -95,6 +95,9 @@ class SharpScaler {
   // since the last frame (redrawn_) and those that only hold an attribute
   // whose colour changed (recoloured_).
   void FindChangedRows(const Frame& frame);
+  // Draws every output row of a fresh picture without stretched_, where no
+  // output row lies over more than two picture rows; false where one does.
+  bool DrawWholeInPlace(std::uint32_t* pixels, int pitch_pixels);
   // The attributes picture row `y` of last_ holds; its column codes are
   // found again when next needed.
   void NoteAttributes(int y);
@@ -103,6 +106,8 @@ class SharpScaler {
   bool TapsAny(int y, const std::vector<bool>& rows) const;
   // Stretches again the picture rows under output row `y` that are stale.
   void RefreshStretchedRows(int y);
+  // Whether picture rows `a` and `b` of last_ hold the same attributes.
+  bool SamePictureRows(std::size_t a, std::size_t b) const;
   void StretchRow(const std::uint8_t* attributes, const std::uint32_t* colors, std::uint32_t* out) const;
   void DrawOutputRow(int y, std::uint32_t* row) const;
   // The runs of output row `y`, from the column codes of the rows under it;
@@ -137,7 +142,8 @@ class SharpScaler {
   std::vector<std::uint16_t> row_attributes_ = std::vector<std::uint16_t>(kPixelHeight);
   // By picture row and output column: the one attribute of the picture
   // pixels under the column, or kMixed.
-  std::vector<std::uint8_t> column_codes_;
+  // Written before it is read, as stretched_ is.
+  std::unique_ptr<std::uint8_t[]> column_codes_;
   std::vector<bool> codes_fresh_ = std::vector<bool>(kPixelHeight);  // by picture row
   std::vector<std::vector<ColorRun>> runs_;  // by output row; empty: not found since drawn
   std::array<std::uint32_t, kAttributeCount> colors_{};  // the palette packed, for this Scale

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -287,6 +288,34 @@ TEST(SharpScaler, RecolouringGivesTheSamePictureAsScalingAgain) {
       frame->palette[attribute] = {static_cast<std::uint8_t>(attribute * 9), 200, 33};
       EXPECT_EQ(scaler.Scale(*frame, pixels.data(), width), (std::vector<RowSpan>{{0, height}}));
       EXPECT_EQ(pixels, ScaleOnce(*frame, width, height).pixels) << width << "x" << height << ", attribute " << attribute;
+    }
+  }
+}
+
+// A fresh picture is drawn whole straight into the output, its repeated
+// rows copied; it must come out as the same frame drawn row by row over
+// another picture, in which every row differs, at any scale and pitch.
+TEST(SharpScaler, AFreshPictureDrawnWholeIsThePictureDrawnRowByRow) {
+  const auto other = RandomFrame(21);
+  const std::array<std::unique_ptr<Frame>, 2> frames{BandedFrame(), RandomFrame(8)};
+  for (const auto& [width, height] : {std::pair{960, 720}, {700, 400}, {1437, 1078}, {640, 350}, {320, 240}}) {
+    for (const auto& frame : frames) {
+      const int pitch = width + 7;
+      std::vector<std::uint32_t> whole(static_cast<std::size_t>(pitch) * height, 0xDEADBEEF);
+      SharpScaler fresh(kXrgb8888);
+      fresh.Resize(width, height);
+      fresh.Scale(*frame, whole.data(), pitch);
+      std::vector<std::uint32_t> by_rows(static_cast<std::size_t>(pitch) * height, 0xDEADBEEF);
+      SharpScaler redrawn(kXrgb8888);
+      redrawn.Resize(width, height);
+      auto unlike = std::make_unique<Frame>(*other);
+      for (int i = 0; i < kPixelWidth * kPixelHeight; ++i) {
+        if (unlike->attributes[i] == frame->attributes[i]) unlike->attributes[i] ^= 1;
+      }
+      unlike->palette = frame->palette;
+      redrawn.Scale(*unlike, by_rows.data(), pitch);
+      EXPECT_EQ(redrawn.Scale(*frame, by_rows.data(), pitch), (std::vector<RowSpan>{{0, height}}));
+      EXPECT_EQ(whole, by_rows) << width << "x" << height;
     }
   }
 }

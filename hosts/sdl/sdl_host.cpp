@@ -42,16 +42,26 @@ SdlHost::SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, 
     : CommonHost(std::move(settings), Timing::kReal, display->refresh_hz()),
       display_(std::move(display)),
       speaker_(window.mute),
-      title_(kTitle) {
+      title_(kTitle) {}
+
+// What the host needs only once events are handled, set up after the first
+// picture, which the user waits for, unless an event or a wait comes first:
+// no event is taken before the first pump, and the signal watcher sees a
+// signal that came before it started.
+void SdlHost::SettleIn() {
+  if (settled_) return;
+  settled_ = true;
   SDL_StartTextInput();
   // The program has no use for the mouse; its moves need not queue up.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  signal_wakeup_.emplace();
 }
 
 SdlHost::~SdlHost() { PassOverXErrorsFromNow(); }
 
 void SdlHost::ShowFrame(const Frame& frame) {
   display_->Show(frame);
+  SettleIn();
   first_pump_waits_ = false;
   if (!display_->has_icon() && std::isinf(icon_due_seconds_)) icon_due_seconds_ = Clock() + kIconDelaySeconds;
 }
@@ -67,6 +77,7 @@ void SdlHost::PumpEvents(const EventTarget& target) {
     first_pump_waits_ = false;
     return;
   }
+  SettleIn();
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, target);
@@ -78,6 +89,7 @@ void SdlHost::PumpEvents(const EventTarget& target) {
 void SdlHost::SleepUntil(double seconds, const EventTarget& target) {
   const double remaining_ms = (seconds - Clock()) * 1000.0;
   if (remaining_ms <= 0.0) return;
+  SettleIn();
   SDL_Event event;
   const bool woken =
       std::isinf(remaining_ms)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/expected.h"
@@ -54,6 +55,7 @@ class SdlHost : public CommonHost {
 
   SdlHost(std::unique_ptr<WindowDisplay> display, HostSettings settings, const WindowSettings& window);
 
+  void SettleIn();
   void Handle(const SDL_Event& event, const EventTarget& target);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event, const EventTarget& target);
@@ -65,7 +67,7 @@ class SdlHost : public CommonHost {
   SdlLibrary library_;  // first made, last gone
   std::unique_ptr<WindowDisplay> display_;
   SdlSpeaker speaker_;
-  SignalWakeup signal_wakeup_;  // after the video subsystem, whose queue it wakes
+  std::optional<SignalWakeup> signal_wakeup_;  // after the video subsystem, whose queue it wakes; see SettleIn
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   // The waiting point that comes first presents the first picture without
   // pumping the window system's events first: those of a window just
@@ -73,6 +75,7 @@ class SdlHost : public CommonHost {
   // ask the window system a dozen questions, and the picture is what the
   // user waits for. They are handled at the next waiting point.
   bool first_pump_waits_ = true;
+  bool settled_ = false;  // SettleIn has run
   // The text input of the key press just handled is not typed: the press
   // already gave its own key string (Alt+A).
   bool swallow_text_ = false;

@@ -1,12 +1,37 @@
 #include "hosts/sdl/surface_presenter.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 namespace ega {
+namespace {
+
+// A new window surface is fresh shared memory, whose pages the kernel
+// provides at their first touch, one fault each, and the first picture
+// touches them all: asked for at once, they come sooner. A kernel that does
+// not know the request (before Linux 5.14) refuses it, and the pages come
+// as they are touched.
+void ProvidePagesAtOnce(const SDL_Surface* surface) {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPageMask = 4095;
+  const auto first = reinterpret_cast<std::uintptr_t>(surface->pixels);
+  const std::uintptr_t end = first + static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+  const std::uintptr_t start = first & ~kPageMask;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
+}  // namespace
 
 SurfacePresenter::~SurfacePresenter() {
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
 }
 
 void SurfacePresenter::TakeSurface(SDL_Surface* surface) {
+  ProvidePagesAtOnce(surface);
   surface_ = surface;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
