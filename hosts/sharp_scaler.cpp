@@ -138,8 +138,11 @@ void SharpScaler::Resize(int width, int height) {
 
 const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
   drawn_.clear();
-  for (int i = 0; i < kAttributeCount; ++i) colors_[i] = PackedWord(frame.palette[i], format_);
+  for (int i = 0; i < kAttributeCount; ++i) {
+    colors_[i] = i == clear_attribute_ ? 0 : PackedWord(frame.palette[i], format_);
+  }
   FindChangedRows(frame);
+  last_colors_ = colors_;
   for (int y = 0; y < height(); ++y) {
     std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
     if (TapsAny(y, redrawn_)) {
@@ -172,9 +175,8 @@ void SharpScaler::FindChangedRows(const Frame& frame) {
   }
   std::uint32_t recoloured = 0;  // a bit for each attribute whose colour changed
   for (int i = 0; i < kAttributeCount; ++i) {
-    if (frame.palette[i] != last_.palette[i]) recoloured |= 1u << i;
+    if (colors_[i] != last_colors_[i]) recoloured |= 1u << i;
   }
-  last_.palette = frame.palette;
   redrawn_.assign(kPixelHeight, false);
   recoloured_.assign(kPixelHeight, false);
   for (int y = 0; y < kPixelHeight; ++y) {
