@@ -139,9 +139,12 @@ void SharpScaler::Resize(int width, int height) {
 
 const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
   drawn_.clear();
-  for (int i = 0; i < kAttributeCount; ++i) colors_[i] = PackedWord(frame.palette[i], format_);
+  for (int i = 0; i < kAttributeCount; ++i) {
+    colors_[i] = i == clear_attribute_ ? 0 : PackedWord(frame.palette[i], format_);
+  }
   const bool whole = !valid_;
   FindChangedRows(frame);
+  last_colors_ = colors_;
   if (whole && DrawWholeInPlace(pixels, pitch_pixels)) {
     for (std::vector<ColorRun>& runs : runs_) runs.clear();
     if (height() > 0) drawn_.push_back({0, height()});
@@ -227,9 +230,8 @@ void SharpScaler::FindChangedRows(const Frame& frame) {
   }
   std::uint32_t recoloured = 0;  // a bit for each attribute whose colour changed
   for (int i = 0; i < kAttributeCount; ++i) {
-    if (frame.palette[i] != last_.palette[i]) recoloured |= 1u << i;
+    if (colors_[i] != last_colors_[i]) recoloured |= 1u << i;
   }
-  last_.palette = frame.palette;
   redrawn_.assign(kPixelHeight, false);
   recoloured_.assign(kPixelHeight, false);
   for (int y = 0; y < kPixelHeight; ++y) {

@@ -74,6 +74,15 @@ class SharpScaler {
   // The next Scale draws every row, as into a fresh buffer.
   void Invalidate() { valid_ = false; }
 
+  // Pixels of `attribute` are left clear (every byte 0), for a layer under
+  // the picture to show its colour through them, and a change of that
+  // colour alone draws nothing; where such a block meets another, the mixed
+  // pixel holds the others' share premultiplied, with the share they cover
+  // as its opaque byte. -1: every attribute in its colour. The next Scale
+  // draws the rows the change touches.
+  void SetClearAttribute(int attribute) { clear_attribute_ = attribute; }
+  int clear_attribute() const { return clear_attribute_; }
+
   // Draws `frame` into `pixels`, with `pitch_pixels` from one row to the
   // next: the output rows whose picture differs from the last
   // frame drawn, or all of them after Resize or Invalidate. Returns the
@@ -147,7 +156,9 @@ class SharpScaler {
   std::vector<bool> codes_fresh_ = std::vector<bool>(kPixelHeight);  // by picture row
   std::vector<std::vector<ColorRun>> runs_;  // by output row; empty: not found since drawn
   std::array<std::uint32_t, kAttributeCount> colors_{};  // the palette packed, for this Scale
-  Frame last_;                 // the frame last drawn
+  std::array<std::uint32_t, kAttributeCount> last_colors_{};  // and for the last
+  int clear_attribute_ = -1;
+  Frame last_;                 // the frame last drawn (its colours: last_colors_)
   bool valid_ = false;         // last_ and stretched_ hold what was last drawn
   std::vector<RowSpan> drawn_;
 };

@@ -320,5 +320,47 @@ TEST(SharpScaler, AFreshPictureDrawnWholeIsThePictureDrawnRowByRow) {
   }
 }
 
+// The title's background on the page: its attribute left clear over a
+// layer of its colour. Laid over that colour, every pixel comes out as the
+// picture drawn in full does, mixed ones within the rounding of their sums
+// and of their share of the layer (two steps at most); a step of that
+// colour alone draws nothing, and showing every colour again draws the
+// picture in full.
+TEST(SharpScaler, AClearAttributeShowsTheLayerUnderItsPixels) {
+  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "canvas pixels as words are little-endian";
+  for (const auto& [width, height] : {std::pair{2346, 1759}, {1437, 1078}, {320, 240}}) {
+    auto frame = BandedFrame();
+    SharpScaler scaler(kRgba8888);
+    scaler.Resize(width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    scaler.SetClearAttribute(0);
+    scaler.Scale(*frame, pixels.data(), width);
+    const Scaled full = ScaleOnce(*frame, width, height, kRgba8888);
+    const Rgb under = frame->palette[0];
+    int clear = 0, mixed = 0, off = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::uint32_t alpha = pixels[i] >> 24;
+      if (alpha == 0xFF) {
+        off += pixels[i] != full.pixels[i];
+        continue;
+      }
+      ++(alpha == 0 ? clear : mixed);
+      for (const auto& [shift, channel] : {std::pair{0, under.red}, {8, under.green}, {16, under.blue}}) {
+        const int shown = static_cast<int>(pixels[i] >> shift & 0xFF) + (channel * (255 - alpha) + 127) / 255;
+        off += std::abs(shown - static_cast<int>(full.pixels[i] >> shift & 0xFF)) > 2;
+      }
+    }
+    EXPECT_EQ(off, 0) << width << "x" << height;
+    EXPECT_GT(clear, 0) << width << "x" << height;
+    EXPECT_GT(mixed, 0) << width << "x" << height;
+
+    frame->palette[0] = {200, 100, 50};
+    EXPECT_TRUE(scaler.Scale(*frame, pixels.data(), width).empty()) << "a step of the clear colour alone";
+    scaler.SetClearAttribute(-1);
+    EXPECT_FALSE(scaler.Scale(*frame, pixels.data(), width).empty());
+    EXPECT_EQ(pixels, ScaleOnce(*frame, width, height, kRgba8888).pixels) << width << "x" << height;
+  }
+}
+
 }  // namespace
 }  // namespace ega

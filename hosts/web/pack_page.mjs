@@ -30,7 +30,13 @@ function fail(message) {
   process.exit(1);
 }
 
-let page = readFileSync(partsHtml, 'utf8');
+// The page's comments are for its readers here, not for its visitors, and
+// its style sheets need no room around their punctuation.
+const compactStyle = (css) =>
+  css.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\s+/g, ' ').replace(/ ?([{};,>]) ?/g, '$1').replace(/: /g, ':').trim();
+let page = readFileSync(partsHtml, 'utf8')
+               .replace(/<!--[\s\S]*?-->\n?/g, '')
+               .replace(/<style>([\s\S]*?)<\/style>/g, (tag, css) => `<style>${compactStyle(css)}</style>`);
 function withShortLocalNames(code) {
   const require = createRequire(import.meta.url);
   const acorn = require('acorn');

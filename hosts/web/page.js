@@ -60,6 +60,7 @@ var EgaPage = (function () {
   var restSetUp = false;      // what the first picture does not need is set up (setUpRest)
   var displaySize = {width: 0, height: 0};  // the display canvas's, in device pixels
   var displayContext = null;
+  var backdropContext = null;
 
   var audio = null;
   var audioStarted = false;   // the browser has let the page sound
@@ -401,7 +402,21 @@ var EgaPage = (function () {
     var display = element('display');
     display.width = width;
     display.height = height;
-    displayContext = display.getContext('2d', {alpha: false});
+    displayContext = display.getContext('2d');
+    element('screen-box').classList.toggle('displayed', width > 0);
+  }
+
+  // The colour the display's clear pixels show, 0xRRGGBB: one pixel under
+  // it, painted (where the browser can) apart from the page's own frames.
+  function showBackdrop(rgb) {
+    if (!backdropContext) {
+      var backdrop = element('backdrop');
+      backdrop.style.visibility = 'visible';
+      backdropContext = (backdrop.transferControlToOffscreen ? backdrop.transferControlToOffscreen() : backdrop)
+                            .getContext('2d');
+    }
+    backdropContext.fillStyle = '#' + (rgb | 1 << 24).toString(16).slice(1);
+    backdropContext.fillRect(0, 0, 1, 1);
   }
 
   function drawDisplayRows(pointer, width, first, count) {
@@ -793,6 +808,7 @@ var EgaPage = (function () {
     displayHeight: function () { return displaySize.height; },
     resizeDisplay: resizeDisplay,
     drawDisplayRows: drawDisplayRows,
+    showBackdrop: showBackdrop,
     showText: showText,
     startTone: startTone,
     print: print,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ EM_JS(void, page_resize_display, (int width, int height), { EgaPage.resizeDispla
 EM_JS(void, page_draw_display_rows, (const void* rgba, int width, int first, int count), {
   EgaPage.drawDisplayRows(rgba, width, first, count);
 });
+// The colour under the display canvas's clear pixels, 0xRRGGBB.
+EM_JS(void, page_show_backdrop, (int rgb), { EgaPage.showBackdrop(rgb); });
 EM_JS(void, page_start_tone, (int frequency_hz, double seconds), { EgaPage.startTone(frequency_hz, seconds); });
 EM_JS(void, page_print, (const char* utf8, int length), { EgaPage.print(UTF8ToString(utf8, length)); });
 EM_JS(void, page_show_ended, (int status), { EgaPage.showEnded(status); });
@@ -103,6 +106,35 @@ class PagePrinter final : public SimulatedPrinter {
   std::int64_t refusals_ = 0;
 };
 
+// What a frame changes from the one before: nothing (kUnchanged), only the
+// colour of one attribute (that attribute), or more (kMoreChanged).
+constexpr int kUnchanged = -2;
+constexpr int kMoreChanged = -1;
+
+int SoleRecoloured(const Frame& last, const Frame& next) {
+  int recoloured = kUnchanged;
+  for (int i = 0; i < kAttributeCount; ++i) {
+    if (next.palette[i] == last.palette[i]) continue;
+    if (recoloured != kUnchanged) return kMoreChanged;
+    recoloured = i;
+  }
+  const bool same_pixels = std::memcmp(next.attributes.data(), last.attributes.data(), next.attributes.size()) == 0;
+  return same_pixels ? recoloured : kMoreChanged;
+}
+
+// The canvas takes colours as they are, not premultiplied by their alpha.
+void Unpremultiply(std::uint32_t* pixels, std::size_t count) {
+  for (std::uint32_t* pixel = pixels; pixel != pixels + count; ++pixel) {
+    const std::uint32_t alpha = *pixel >> 24;
+    if (alpha == 0 || alpha == 0xFF) continue;
+    std::uint32_t color = alpha << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+      color |= std::min<std::uint32_t>(((*pixel >> shift & 0xFF) * 0xFF + alpha / 2) / alpha, 0xFF) << shift;
+    }
+    *pixel = color;
+  }
+}
+
 HostSettings PageSettings() {
   return HostSettings{.script = {}, .exit_files = {}, .printer = std::make_unique<PagePrinter>()};
 }
@@ -165,6 +197,7 @@ void WebHost::ShowFrame(const Frame& frame) {
   PackFrame(frame, kRgba8888, rgba_.data());
   page_show_frame(rgba_.data(), kPixelWidth, kPixelHeight);
   ShowScreenText(frame.text);
+  ChooseClearAttribute(shown_ ? SoleRecoloured(*shown_, frame) : kMoreChanged);
   if (shown_) {
     *shown_ = frame;
   } else {
@@ -182,9 +215,30 @@ void WebHost::ShowOnDisplay(const Frame& frame) {
     page_resize_display(width, height);
   }
   if (width == 0 || height == 0) return;
+  const int clear = display_scaler_.clear_attribute();
   for (const RowSpan& rows : display_scaler_.Scale(frame, display_pixels_.data(), width)) {
+    std::uint32_t* drawn = display_pixels_.data() + static_cast<std::size_t>(rows.first) * width;
+    if (clear >= 0) Unpremultiply(drawn, static_cast<std::size_t>(rows.count) * width);
     page_draw_display_rows(display_pixels_.data(), width, rows.first, rows.count);
   }
+  if (clear < 0) return;
+  const Rgb& color = frame.palette[clear];
+  const int rgb = color.red << 16 | color.green << 8 | color.blue;
+  if (rgb != backdrop_rgb_) page_show_backdrop(rgb);
+  backdrop_rgb_ = rgb;
+}
+
+// Once two frames in a row have changed nothing but the colour of the same
+// attribute (as the title's background steps), that attribute's pixels are
+// left clear on the display, over a backdrop of its colour, so that each
+// such step repaints the backdrop alone; any other change shows every
+// colour on the display again.
+void WebHost::ChooseClearAttribute(int recoloured) {
+  if (recoloured == kUnchanged) return;
+  if (recoloured != display_scaler_.clear_attribute()) {
+    display_scaler_.SetClearAttribute(recoloured == last_recoloured_ ? recoloured : -1);
+  }
+  last_recoloured_ = recoloured;
 }
 
 void WebHost::ShowScreenText(const FrameText& frame_text) {

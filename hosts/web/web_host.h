@@ -47,11 +47,16 @@ class WebHost : public CommonHost {
   // The picture at the size the page's display canvas has in device
   // pixels, sharp: only the rows that changed, or all of it at a new size.
   void ShowOnDisplay(const Frame& frame);
+  // Which attribute the display leaves clear over its backdrop, from what
+  // the frame to be shown changes (SoleRecoloured).
+  void ChooseClearAttribute(int recoloured);
 
   std::vector<std::uint32_t> rgba_;  // the picture as the canvas takes it, kRgba8888
   std::unique_ptr<Frame> shown_;     // the frame last shown, drawn again when the display's size changes
   SharpScaler display_scaler_{kRgba8888};
   std::vector<std::uint32_t> display_pixels_;  // the display canvas's picture, kRgba8888
+  int last_recoloured_ = -1;                   // what the frame last shown changed, as SoleRecoloured tells
+  int backdrop_rgb_ = -1;                      // the backdrop's colour, 0xRRGGBB; -1 before it has one
   std::uint64_t printed_bytes_sent_ = 0;  // of all the bytes the printer took
   std::unique_ptr<FrameText> screen_text_frame_;  // the text grid the page's copy shows
   std::string screen_text_;                        // and that text
