@@ -21,7 +21,9 @@ class ReachedPixels {
  public:
   ReachedPixels(int width, int height)
       : words_per_row_((width + kBits - 1) / kBits),
-        bits_(std::make_unique_for_overwrite<std::uint64_t[]>(static_cast<std::size_t>(words_per_row_) * height)),
+        // Left uninitialised (make_unique_for_overwrite, which the page's
+        // standard library lacks, would do the same).
+        bits_(new std::uint64_t[static_cast<std::size_t>(words_per_row_) * height]),
         row_cleared_(static_cast<std::size_t>(height), false) {}
 
   bool IsReached(int y, int x) const { return Cleared(y) && (Row(y)[x / kBits] >> (x % kBits) & 1) != 0; }

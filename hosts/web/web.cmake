@@ -58,6 +58,12 @@ file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 egacolors_floor_library(egacolors_app ${APP_SOURCES})
 target_link_libraries(egacolors_app PUBLIC egacolors_toolkit)
 target_include_directories(egacolors_app SYSTEM PRIVATE ${WEB_INCLUDE})
+# The screens, the toolkit and the script language run once per key and
+# are mostly calls in a row: compiled for size, which keeps the page small,
+# while the console and the hosts, which draw every pixel, stay fast.
+target_compile_options(egacolors_app PRIVATE -Os)
+target_compile_options(egacolors_toolkit PRIVATE -Os)
+target_compile_options(egacolors_script PRIVATE -Os)
 
 # The page's host: what the shared host code leaves to a host, on a canvas;
 # it writes no files, starts no processes and sees no signals, so nothing of
