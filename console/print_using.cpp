@@ -15,19 +15,8 @@ struct Field {
   bool numeric;
 };
 
-// Each field starts with the first '&' or '#' of its run; counting them
-// first gives the list its room at once.
-std::size_t CountFields(std::string_view format) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    count += format[i] == '&' || (format[i] == '#' && (i == 0 || format[i - 1] != '#'));
-  }
-  return count;
-}
-
 std::vector<Field> FindFields(std::string_view format) {
   std::vector<Field> fields;
-  fields.reserve(CountFields(format));
   for (std::size_t i = 0; i < format.size();) {
     if (format[i] == '&') {
       fields.push_back({i, 1, false});

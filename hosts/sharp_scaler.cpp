@@ -206,17 +206,20 @@ bool SharpScaler::DrawWholeInPlace(std::uint32_t* pixels, int pitch_pixels) {
   for (int y = 0; y < height(); ++y) {
     if (rows_.count(y) != 2) continue;
     const AxisTaps::Tap* first = rows_.begin(y);
-    const std::uint32_t* above = out(whole_row[first->source]);
-    if (SamePictureRows(first->source, (first + 1)->source)) {
-      std::memcpy(out(y), above, row_bytes);
-      continue;
-    }
-    const std::uint32_t* below = out(whole_row[(first + 1)->source]);
-    const std::uint32_t weight = (first + 1)->weight;
-    std::uint32_t* row = out(y);
-    for (int x = 0; x < width(); ++x) row[x] = Mix(above[x], below[x], weight);
+    MixTwoRows(first, out(whole_row[first->source]), out(whole_row[(first + 1)->source]), out(y));
   }
   return true;
+}
+
+// Two picture rows alike mix to either of them, to the last bit.
+void SharpScaler::MixTwoRows(const AxisTaps::Tap* first, const std::uint32_t* above, const std::uint32_t* below,
+                             std::uint32_t* row) const {
+  if (SamePictureRows(first->source, (first + 1)->source)) {
+    std::memcpy(row, above, static_cast<std::size_t>(width()) * sizeof(std::uint32_t));
+    return;
+  }
+  const std::uint32_t weight = (first + 1)->weight;
+  for (int x = 0; x < width(); ++x) row[x] = Mix(above[x], below[x], weight);
 }
 
 void SharpScaler::FindChangedRows(const Frame& frame) {
@@ -394,16 +397,8 @@ void SharpScaler::DrawOutputRow(int y, std::uint32_t* row) const {
     std::memcpy(row, stretched(first), static_cast<std::size_t>(out_width) * sizeof(std::uint32_t));
     return;
   }
-  // Two picture rows alike mix to either of them, to the last bit.
-  if (end - first == 2 && SamePictureRows(first->source, (first + 1)->source)) {
-    std::memcpy(row, stretched(first), static_cast<std::size_t>(out_width) * sizeof(std::uint32_t));
-    return;
-  }
   if (end - first == 2) {
-    const std::uint32_t* above = stretched(first);
-    const std::uint32_t* below = stretched(first + 1);
-    const std::uint32_t weight = (first + 1)->weight;
-    for (int x = 0; x < out_width; ++x) row[x] = Mix(above[x], below[x], weight);
+    MixTwoRows(first, stretched(first), stretched(first + 1), row);
     return;
   }
   for (int x = 0; x < out_width; ++x) {

@@ -4,9 +4,10 @@
 // inside an output pixel, that one pixel mixes the colours by the share of
 // it that each covers. Enlarged by less than two, a block could fall across
 // two output pixels without filling either; its nearer edge moves onto an
-// output pixel's edge, so that every block keeps one whole pixel. Colours are looked up in the frame's palette while
-// scaling, and only the rows whose picture changed since the last frame are
-// scaled again, so that a blinking cell costs its own rows and nothing more;
+// output pixel's edge, so that every block keeps one whole pixel. Colours
+// are looked up in the frame's palette while scaling, and only the rows
+// whose picture changed since the last frame are scaled again, so that a
+// blinking cell costs its own rows and nothing more;
 // a palette change touches only the rows that hold a recoloured attribute,
 // and recolours them without scaling again: each output row is kept as runs
 // of pixels of one attribute, filled in the new colour, and the few mixed
@@ -107,6 +108,10 @@ class SharpScaler {
   // Draws every output row of a fresh picture without stretched_, where no
   // output row lies over more than two picture rows; false where one does.
   bool DrawWholeInPlace(std::uint32_t* pixels, int pitch_pixels);
+  // Output row `row` over the two picture rows from tap `first`, from those
+  // rows stretched (`above`, `below`).
+  void MixTwoRows(const AxisTaps::Tap* first, const std::uint32_t* above, const std::uint32_t* below,
+                  std::uint32_t* row) const;
   // The attributes picture row `y` of last_ holds; its column codes are
   // found again when next needed.
   void NoteAttributes(int y);
