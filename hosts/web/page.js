@@ -348,8 +348,8 @@ var EgaPage = (function () {
     element('screen').getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     if (!shownFrame) {
       shownFrame = true;
-      // The same picture is already there where the page put its copy of it
-      // up before the program started (hosts/web/page_preview.js).
+      // Marked here only where the page could not put its copy of this
+      // picture there before the program started (hosts/web/page_preview.js).
       if (performance.getEntriesByName('egacolors-first-frame').length === 0) performance.mark('egacolors-first-frame');
       // Only now, since giving the focus lays the page out at once; a page
       // in another's frame leaves the focus where the visitor has it there,
