@@ -6,7 +6,8 @@
 // showFrame) puts that first picture on #screen; that picture is what the
 // page shows before the program has started (hosts/web/page_preview.js).
 //
-//   firstPicture(PARTS.js, PARTS.wasm) -> {width, height, rgba}
+//   firstPicture(PARTS.js, PARTS.wasm) -> {x, y, width, height, rgba}
+//   storedPicture(picture) -> {colors, runs}
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
@@ -47,11 +48,15 @@ export function firstPicture(partsJs, partsWasm, timeoutMs = 20000) {
     const thrown = (error) => finish(new Error(`the program stopped before its first picture: ${error?.message ?? error}`));
     process.on('uncaughtException', thrown);
     process.on('unhandledRejection', thrown);
+    const watch = setInterval(() => { if (pictures.length > 0) finish(null, pictures[0]); }, 1);
+    const deadline = setTimeout(() => finish(new Error(`the program showed no picture within ${timeoutMs} ms`)), timeoutMs);
     const finish = (error, picture) => {
       if (finished) return;
       finished = true;
       process.off('uncaughtException', thrown);
       process.off('unhandledRejection', thrown);
+      clearInterval(watch);
+      clearTimeout(deadline);
       for (const timer of timers) clearTimeout(timer);
       if (error) reject(error);
       else resolve(picture);
@@ -62,8 +67,8 @@ export function firstPicture(partsJs, partsWasm, timeoutMs = 20000) {
       matchMedia: noMatch,
       addEventListener() {},
       performance: {now: () => performance.now(), mark() {}, getEntriesByName: () => []},
-      // The picture is put on the canvas before the page's first timer or
-      // animation frame: those the program sets afterwards are not run.
+      // The program's timers run until its first picture; after it none
+      // does, and the program sleeps in its first wait until it is dropped.
       setTimeout: (callback, ms) => {
         if (pictures.length > 0) return 0;
         const timer = setTimeout(() => { timers.delete(timer); callback(); }, ms);
@@ -79,22 +84,9 @@ export function firstPicture(partsJs, partsWasm, timeoutMs = 20000) {
     page.window = page;
     page.top = page;
     page.self = page;
-    const context = vm.createContext(page);
-    const watch = setInterval(() => {
-      if (pictures.length === 0) return;
-      clearInterval(watch);
-      clearTimeout(deadline);
-      finish(null, pictures[0]);
-    }, 1);
-    const deadline = setTimeout(() => {
-      clearInterval(watch);
-      finish(new Error(`the program showed no picture within ${timeoutMs} ms`));
-    }, timeoutMs);
     try {
-      vm.runInContext(readFileSync(partsJs, 'utf8'), context, {filename: partsJs});
+      vm.runInContext(readFileSync(partsJs, 'utf8'), vm.createContext(page), {filename: partsJs});
     } catch (error) {
-      clearInterval(watch);
-      clearTimeout(deadline);
       finish(error);
     }
   });
