@@ -19,7 +19,8 @@ const kStopNotes = ['cannot-start', 'ended-message'];
 function standInElement(id, pictures, stopped) {
   const context = {
     putImageData: (image, x, y) => {
-      if (id === 'screen') pictures.push({x, y, width: image.width, height: image.height, rgba: Buffer.from(image.data)});
+      if (id !== 'screen') return;
+      pictures.push({x, y, width: image.width, height: image.height, rgba: Buffer.from(image.data)});
     },
   };
   const fields = {classList: {add() {}, remove() {}, toggle() {}}, style: {}, dataset: {}, getContext: () => context};
@@ -45,11 +46,13 @@ export function firstPicture(partsJs, partsWasm, timeoutMs = 20000) {
     const timers = new Set();
     let finished = false;
     // What the program throws past the page's script fails the picture, in one line.
-    const thrown = (error) => finish(new Error(`the program stopped before its first picture: ${error?.message ?? error}`));
+    const thrown = (error) =>
+      finish(new Error(`the program stopped before its first picture: ${error?.message ?? error}`));
     process.on('uncaughtException', thrown);
     process.on('unhandledRejection', thrown);
     const watch = setInterval(() => { if (pictures.length > 0) finish(null, pictures[0]); }, 1);
-    const deadline = setTimeout(() => finish(new Error(`the program showed no picture within ${timeoutMs} ms`)), timeoutMs);
+    const deadline =
+        setTimeout(() => finish(new Error(`the program showed no picture within ${timeoutMs} ms`)), timeoutMs);
     const finish = (error, picture) => {
       if (finished) return;
       finished = true;

@@ -67,7 +67,8 @@ const unpack = withShortLocalNames(readFileSync(unpackJs, 'utf8'));
 const preview = withShortLocalNames(readFileSync(previewJs, 'utf8'));
 const picture = await firstPicture(partsJs, partsWasm).catch((error) => fail(error.message));
 if (picture.x !== 0 || picture.y !== 0 || picture.width !== 640 || picture.height !== 350) {
-  fail(`the program's first picture is ${picture.width}x${picture.height} at ${picture.x},${picture.y}, not the whole screen`);
+  fail(`the program's first picture is ${picture.width}x${picture.height} at ${picture.x},${picture.y}, ` +
+       'not the whole screen');
 }
 const stored = storedPicture(picture);
 const program = gzipSync(readFileSync(partsWasm), { level: 9 }).toString('base64');

@@ -33,7 +33,8 @@ const kScreenPictures = `(() => {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
     if (this.canvas.id === 'screen') {
-      pictures.push({ at: performance.now(), x, y, width: image.width, height: image.height, rgba: image.data.slice() });
+      const rgba = image.data.slice();
+      pictures.push({ at: performance.now(), x, y, width: image.width, height: image.height, rgba });
     }
     return put.apply(this, arguments);
   };
@@ -76,7 +77,8 @@ describe('how the page starts', () => {
     assert.ok(pictures.mark >= pictures.held.at && pictures.mark < pictures.program.at,
               "the first picture is marked when the page puts it there, not at the program's");
     for (const picture of [pictures.held, pictures.program]) {
-      assert.deepEqual([picture.x, picture.y, picture.width, picture.height, picture.rgba], [0, 0, 640, 350, 640 * 350 * 4]);
+      assert.deepEqual([picture.x, picture.y, picture.width, picture.height, picture.rgba],
+                       [0, 0, 640, 350, 640 * 350 * 4]);
     }
     assert.equal(pictures.differing, 0, "bytes of the page's first picture that differ from the program's");
   });
