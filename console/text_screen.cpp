@@ -151,7 +151,7 @@ void TextScreen::PaintCells(std::string_view codes, AttributeByte text) {
   const int y0 = (row_ - 1) * height;
   const std::uint64_t foreground = std::uint64_t{text & 15u} * 0x0101010101010101u;
   // The cell's pixel rows follow one another a plane's width apart.
-  std::uint8_t* const top_left = plane_.writable_row(y0) + x0;
+  std::uint8_t* const top_left = plane_.writable_rows(y0, y0 + height - 1) + x0;
   if (codes.find_first_not_of(codes.front()) == std::string_view::npos) {
     const std::uint8_t* glyph = GlyphRows(static_cast<std::uint8_t>(codes.front()), height);
     for (int y = 0; y < height; ++y) {

@@ -362,6 +362,75 @@ TEST_F(GraphicsTest, CirclesReachingOffTheScreenAreClipped) {
   EXPECT_EQ(c().graphics.last_point, (Point{320, 175}));
 }
 
+// ---- The pixel plane -------------------------------------------------------
+
+// Filling and scrolling write only the rows that may hold more than one
+// attribute; a plain copy of the pixels, given every operation whole, must
+// agree with the plane byte for byte after each one: writes to a few rows,
+// to a pixel, through the canvas, fills of the attribute the rest holds
+// and of another, scrolls of part of the plane or all of it, by less or
+// more than its height, with the common attribute or another.
+TEST(PixelPlane, FillsAndScrollsAgreeWithAPlainCopyOfThePixels) {
+  constexpr int kRows = PixelPlane::kHeight;
+  constexpr int kWidth = PixelPlane::kWidth;
+  PixelPlane plane;
+  std::vector<std::uint8_t> copy(PixelPlane::kBytes, 0);
+  std::mt19937 random(11);
+  const auto number = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  // Mostly attribute 0, the one a cleared plane holds.
+  const auto attribute = [&number] { return number(0, 3) == 0 ? number(1, 15) : 0; };
+  // A range of rows: often a cell's height near the bottom, as a printed line is.
+  const auto rows = [&number] {
+    const int first = number(0, 2) == 0 ? number(kRows - 28, kRows - 1) : number(0, kRows - 1);
+    return std::pair{first, std::min(kRows - 1, first + number(0, number(0, 1) == 0 ? 14 : kRows))};
+  };
+  for (int step = 0; step < 2000; ++step) {
+    const int kind = number(0, 5);
+    if (kind == 0) {
+      const auto [first, last] = rows();
+      std::uint8_t* pixels = plane.writable_rows(first, last);
+      for (int i = 0; i < 6; ++i) {
+        const std::size_t at = static_cast<std::size_t>(number(0, (last - first + 1) * kWidth - 1));
+        pixels[at] = copy[first * kWidth + at] = static_cast<std::uint8_t>(number(1, 15));
+      }
+    } else if (kind == 1) {
+      const int x = number(0, kWidth - 1);
+      const int y = number(0, kRows - 1);
+      const int a = number(0, 15);
+      plane.set(x, y, Attribute{a});
+      copy[y * kWidth + x] = static_cast<std::uint8_t>(a);
+    } else if (kind == 2 && number(0, 15) == 0) {
+      const int y = number(0, kRows - 1);
+      const int a = attribute();
+      plane.canvas().FillSpan(y, 10, 20, Attribute{a});
+      std::fill_n(copy.begin() + y * kWidth + 10, 11, static_cast<std::uint8_t>(a));
+    } else if (kind == 3 && number(0, 1) == 0) {
+      const int a = attribute();
+      plane.Fill(Attribute{a});
+      std::fill(copy.begin(), copy.end(), static_cast<std::uint8_t>(a));
+    } else if (kind == 4) {
+      const auto [first, last] = rows();
+      const int a = attribute();
+      plane.FillRows(first, last, Attribute{a});
+      std::fill(copy.begin() + first * kWidth, copy.begin() + (last + 1) * kWidth, static_cast<std::uint8_t>(a));
+    } else if (kind == 5) {
+      const auto [first, last] = number(0, 1) == 0 ? std::pair{0, kRows - 15} : rows();
+      const int by = number(1, last - first + 2);
+      const int a = attribute();
+      plane.ScrollUp(first, last, by, Attribute{a});
+      for (int y = first; y <= last; ++y) {
+        const auto row = copy.begin() + y * kWidth;
+        if (y + by <= last) {
+          std::copy_n(row + by * kWidth, kWidth, row);
+        } else {
+          std::fill_n(row, kWidth, static_cast<std::uint8_t>(a));
+        }
+      }
+    }
+    ASSERT_TRUE(std::equal(copy.begin(), copy.end(), plane.data())) << "step " << step << ", operation " << kind;
+  }
+}
+
 // ---- Flood fill ------------------------------------------------------------
 
 TEST(SpanFill, MatchesPixelByPixelFillOnRandomPatterns) {
