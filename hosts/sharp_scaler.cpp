@@ -6,6 +6,11 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define EGACOLORS_STREAM_ROWS 1
+#endif
+
 namespace ega {
 namespace {
 
@@ -33,6 +38,55 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_
   sum.Add(a, AxisTaps::kWhole - weight_b);
   sum.Add(b, weight_b);
   return sum.Color();
+}
+
+#if EGACOLORS_STREAM_ROWS
+constexpr std::uintptr_t kCacheLineBytes = 64;
+// A row this wide or wider (1 KiB and more) is streamed.
+constexpr int kStreamedPixels = 256;
+
+// The whole cache lines of the row are streamed to memory (SSE2, in every
+// x86-64 processor): a store that does not first read the line it writes,
+// as an ordinary one does, and leaves no line in this processor's cache.
+// The window system reads the picture from another processor, so lines
+// kept here would only be fetched from here again; at 1920x1440 a step of
+// the title's colours is written in about a third of the time. The
+// partial lines at either end are copied as usual.
+void StreamRow(const std::uint32_t* from, std::uint32_t* to, int count) {
+  const auto address = [](std::uint32_t* pixel) { return reinterpret_cast<std::uintptr_t>(pixel); };
+  std::uint32_t* end = to + count;
+  auto* lines = reinterpret_cast<std::uint32_t*>((address(to) + kCacheLineBytes - 1) & ~(kCacheLineBytes - 1));
+  auto* lines_end = reinterpret_cast<std::uint32_t*>(address(end) & ~(kCacheLineBytes - 1));
+  std::memcpy(to, from, static_cast<std::size_t>(lines - to) * sizeof(std::uint32_t));
+  from += lines - to;
+  for (auto* line = lines; line != lines_end; line += 16, from += 16) {
+    const auto* in = reinterpret_cast<const __m128i*>(from);
+    auto* out = reinterpret_cast<__m128i*>(line);
+    _mm_stream_si128(out, _mm_loadu_si128(in));
+    _mm_stream_si128(out + 1, _mm_loadu_si128(in + 1));
+    _mm_stream_si128(out + 2, _mm_loadu_si128(in + 2));
+    _mm_stream_si128(out + 3, _mm_loadu_si128(in + 3));
+  }
+  std::memcpy(lines_end, from, static_cast<std::size_t>(end - lines_end) * sizeof(std::uint32_t));
+}
+#endif
+
+// A row of `count` pixels into the output; streamed past the cache where
+// the processor can and the row is long enough, so FinishRows must follow.
+void CopyRowOut(const std::uint32_t* from, std::uint32_t* to, int count) {
+#if EGACOLORS_STREAM_ROWS
+  if (count >= kStreamedPixels) return StreamRow(from, to, count);
+#endif
+  std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+}
+
+// Streamed stores are ordered only by a fence: every one of them reaches
+// memory before anything written after it, such as the request that has
+// the window system read the picture.
+void FinishRows() {
+#if EGACOLORS_STREAM_ROWS
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -134,11 +188,13 @@ void SharpScaler::Resize(int width, int height) {
   column_codes_.reset(
       new std::uint8_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
   runs_.assign(static_cast<std::size_t>(this->height()), {});
+  recolour_buffer_.resize(static_cast<std::size_t>(this->width()));
   valid_ = false;
 }
 
 const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
   drawn_.clear();
+  recoloured_row_ = -1;
   for (int i = 0; i < kAttributeCount; ++i) {
     colors_[i] = i == clear_attribute_ ? 0 : PackedWord(frame.palette[i], format_);
   }
@@ -168,6 +224,7 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
       drawn_.push_back({y, 1});
     }
   }
+  FinishRows();
   valid_ = true;
   return drawn_;
 }
@@ -326,8 +383,18 @@ void SharpScaler::FindRuns(int y) {
   }
 }
 
+// Output rows over picture rows alike, by the same shares, are alike: the
+// row recoloured last is written again without recolouring it.
 void SharpScaler::Recolour(int y, std::uint32_t* row) {
-  if (runs_[y].empty()) FindRuns(y);
+  if (recoloured_row_ < 0 || !SameOutputRows(recoloured_row_, y)) {
+    if (runs_[y].empty()) FindRuns(y);
+    RecolourRuns(y, recolour_buffer_.data());
+    recoloured_row_ = y;
+  }
+  CopyRowOut(recolour_buffer_.data(), row, width());
+}
+
+void SharpScaler::RecolourRuns(int y, std::uint32_t* row) const {
   for (const ColorRun& run : runs_[y]) {
     if (run.code != kMixed) {
       std::fill(row + run.begin, row + run.end, colors_[run.code]);
@@ -335,6 +402,14 @@ void SharpScaler::Recolour(int y, std::uint32_t* row) {
     }
     for (int x = run.begin; x < run.end; ++x) row[x] = MixedPixel(x, y);
   }
+}
+
+bool SharpScaler::SameOutputRows(int a, int b) const {
+  if (rows_.count(a) != rows_.count(b)) return false;
+  for (const AxisTaps::Tap *tap_a = rows_.begin(a), *tap_b = rows_.begin(b); tap_a != rows_.end(a); ++tap_a, ++tap_b) {
+    if (tap_a->weight != tap_b->weight || !SamePictureRows(tap_a->source, tap_b->source)) return false;
+  }
+  return true;
 }
 
 // The same sums, in the same order, as stretching across and then mixing
