@@ -383,8 +383,8 @@ void SharpScaler::FindRuns(int y) {
   }
 }
 
-// Output rows over picture rows alike, by the same shares, are alike: the
-// row recoloured last is written again without recolouring it.
+// Output rows that show the same pixels are alike: the row recoloured
+// last is written again without recolouring it.
 void SharpScaler::Recolour(int y, std::uint32_t* row) {
   if (recoloured_row_ < 0 || !SameOutputRows(recoloured_row_, y)) {
     if (runs_[y].empty()) FindRuns(y);
@@ -398,13 +398,25 @@ void SharpScaler::RecolourRuns(int y, std::uint32_t* row) const {
   for (const ColorRun& run : runs_[y]) {
     if (run.code != kMixed) {
       std::fill(row + run.begin, row + run.end, colors_[run.code]);
-      continue;
+    } else {
+      MixRun(y, run.begin, run.end, row);
     }
-    for (int x = run.begin; x < run.end; ++x) row[x] = MixedPixel(x, y);
   }
 }
 
+// An output row over picture rows that are all alike shows the first of
+// them alone: mixing a colour with itself gives it back to the last bit.
+bool SharpScaler::OverOneRow(int y) const {
+  for (const AxisTaps::Tap* tap = rows_.begin(y) + 1; tap != rows_.end(y); ++tap) {
+    if (!SamePictureRows(rows_.begin(y)->source, tap->source)) return false;
+  }
+  return true;
+}
+
 bool SharpScaler::SameOutputRows(int a, int b) const {
+  const bool one_a = OverOneRow(a);
+  if (one_a != OverOneRow(b)) return false;
+  if (one_a) return SamePictureRows(rows_.begin(a)->source, rows_.begin(b)->source);
   if (rows_.count(a) != rows_.count(b)) return false;
   for (const AxisTaps::Tap *tap_a = rows_.begin(a), *tap_b = rows_.begin(b); tap_a != rows_.end(a); ++tap_a, ++tap_b) {
     if (tap_a->weight != tap_b->weight || !SamePictureRows(tap_a->source, tap_b->source)) return false;
@@ -412,17 +424,40 @@ bool SharpScaler::SameOutputRows(int a, int b) const {
   return true;
 }
 
+// Enlarged, where no output pixel lies over more than two picture pixels
+// either way, the mixed pixels of a run come from one loop; otherwise
+// each is summed on its own.
+void SharpScaler::MixRun(int y, int begin, int end, std::uint32_t* row) const {
+  const AxisTaps::Tap* first = rows_.begin(y);
+  if (column_first_.empty() || rows_.count(y) > 2) {
+    for (int x = begin; x < end; ++x) row[x] = MixedPixel(x, y);
+    return;
+  }
+  const std::uint8_t* above = PictureRow(first->source);
+  if (rows_.count(y) == 1) {
+    for (int x = begin; x < end; ++x) row[x] = Across(above, x);
+    return;
+  }
+  const std::uint8_t* below = PictureRow((first + 1)->source);
+  const std::uint32_t weight = (first + 1)->weight;
+  for (int x = begin; x < end; ++x) row[x] = Mix(Across(above, x), Across(below, x), weight);
+}
+
+// Output pixel `x` of picture row `attributes` stretched, where no output
+// column has more than two taps.
+std::uint32_t SharpScaler::Across(const std::uint8_t* attributes, int x) const {
+  const int source = column_first_[x];
+  const std::uint32_t weight = column_second_weight_[x];
+  const std::uint32_t color = colors_[attributes[source] & 0x0F];
+  return weight == 0 ? color : Mix(color, colors_[attributes[source + 1] & 0x0F], weight);
+}
+
 // The same sums, in the same order, as stretching across and then mixing
 // the stretched rows: the colour comes out the same to the last bit.
 std::uint32_t SharpScaler::MixedPixel(int x, int y) const {
   const auto across = [&](const AxisTaps::Tap* row) {
-    const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(row->source) * kPixelWidth;
-    if (!column_first_.empty()) {
-      const int source = column_first_[x];
-      const std::uint32_t weight = column_second_weight_[x];
-      const std::uint32_t color = colors_[attributes[source] & 0x0F];
-      return weight == 0 ? color : Mix(color, colors_[attributes[source + 1] & 0x0F], weight);
-    }
+    const std::uint8_t* attributes = PictureRow(row->source);
+    if (!column_first_.empty()) return Across(attributes, x);
     ColorSum sum;
     for (const AxisTaps::Tap* column = columns_.begin(x); column != columns_.end(x); ++column) {
       sum.Add(colors_[attributes[column->source] & 0x0F], column->weight);

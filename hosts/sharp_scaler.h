@@ -137,8 +137,14 @@ class SharpScaler {
   // summed afresh.
   void RecolourRuns(int y, std::uint32_t* row) const;
   // Whether output rows `a` and `b` lie over picture rows of the same
-  // attributes by the same shares, and so hold the same pixels.
+  // attributes by the same shares, or each over rows all alike, and so
+  // hold the same pixels.
   bool SameOutputRows(int a, int b) const;
+  bool OverOneRow(int y) const;
+  // Pixels [begin, end) of output row `y` summed afresh into `row`.
+  void MixRun(int y, int begin, int end, std::uint32_t* row) const;
+  std::uint32_t Across(const std::uint8_t* attributes, int x) const;
+  const std::uint8_t* PictureRow(std::size_t y) const { return last_.attributes.data() + y * kPixelWidth; }
   std::uint32_t MixedPixel(int x, int y) const;
 
   PixelFormat format_;
