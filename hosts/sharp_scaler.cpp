@@ -6,11 +6,6 @@
 #include <cassert>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <emmintrin.h>
-#define EGACOLORS_STREAM_ROWS 1
-#endif
-
 namespace ega {
 namespace {
 
@@ -38,55 +33,6 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_
   sum.Add(a, AxisTaps::kWhole - weight_b);
   sum.Add(b, weight_b);
   return sum.Color();
-}
-
-#if EGACOLORS_STREAM_ROWS
-constexpr std::uintptr_t kCacheLineBytes = 64;
-// A row this wide or wider (1 KiB and more) is streamed.
-constexpr int kStreamedPixels = 256;
-
-// The whole cache lines of the row are streamed to memory (SSE2, in every
-// x86-64 processor): a store that does not first read the line it writes,
-// as an ordinary one does, and leaves no line in this processor's cache.
-// The window system reads the picture from another processor, so lines
-// kept here would only be fetched from here again; at 1920x1440 a step of
-// the title's colours is written in about a third of the time. The
-// partial lines at either end are copied as usual.
-void StreamRow(const std::uint32_t* from, std::uint32_t* to, int count) {
-  const auto address = [](std::uint32_t* pixel) { return reinterpret_cast<std::uintptr_t>(pixel); };
-  std::uint32_t* end = to + count;
-  auto* lines = reinterpret_cast<std::uint32_t*>((address(to) + kCacheLineBytes - 1) & ~(kCacheLineBytes - 1));
-  auto* lines_end = reinterpret_cast<std::uint32_t*>(address(end) & ~(kCacheLineBytes - 1));
-  std::memcpy(to, from, static_cast<std::size_t>(lines - to) * sizeof(std::uint32_t));
-  from += lines - to;
-  for (auto* line = lines; line != lines_end; line += 16, from += 16) {
-    const auto* in = reinterpret_cast<const __m128i*>(from);
-    auto* out = reinterpret_cast<__m128i*>(line);
-    _mm_stream_si128(out, _mm_loadu_si128(in));
-    _mm_stream_si128(out + 1, _mm_loadu_si128(in + 1));
-    _mm_stream_si128(out + 2, _mm_loadu_si128(in + 2));
-    _mm_stream_si128(out + 3, _mm_loadu_si128(in + 3));
-  }
-  std::memcpy(lines_end, from, static_cast<std::size_t>(end - lines_end) * sizeof(std::uint32_t));
-}
-#endif
-
-// A row of `count` pixels into the output; streamed past the cache where
-// the processor can and the row is long enough, so FinishRows must follow.
-void CopyRowOut(const std::uint32_t* from, std::uint32_t* to, int count) {
-#if EGACOLORS_STREAM_ROWS
-  if (count >= kStreamedPixels) return StreamRow(from, to, count);
-#endif
-  std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
-}
-
-// Streamed stores are ordered only by a fence: every one of them reaches
-// memory before anything written after it, such as the request that has
-// the window system read the picture.
-void FinishRows() {
-#if EGACOLORS_STREAM_ROWS
-  _mm_sfence();
-#endif
 }
 
 }  // namespace
@@ -175,10 +121,12 @@ void SharpScaler::Resize(int width, int height) {
   columns_ = AxisTaps(kPixelWidth, std::max(width, 0));
   rows_ = AxisTaps(kPixelHeight, std::max(height, 0));
   column_first_.clear();
+  column_second_.clear();
   column_second_weight_.clear();
   if (columns_.at_most_two()) {
     for (int x = 0; x < this->width(); ++x) {
       column_first_.push_back(columns_.begin(x)->source);
+      column_second_.push_back(columns_.end(x)[-1].source);
       column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
     }
   }
@@ -224,7 +172,6 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
       drawn_.push_back({y, 1});
     }
   }
-  FinishRows();
   valid_ = true;
   return drawn_;
 }
@@ -384,14 +331,19 @@ void SharpScaler::FindRuns(int y) {
 }
 
 // Output rows that show the same pixels are alike: the row recoloured
-// last is written again without recolouring it.
+// last is written again without recolouring it. Written whole, a row goes
+// out in the widest stores the processor has (the library's copy), which
+// costs less than filling its runs in place when the picture's lines are
+// in memory or in the window system's cache rather than in this
+// processor's: at 1920x1440 a step of the title's colours takes about a
+// third less time.
 void SharpScaler::Recolour(int y, std::uint32_t* row) {
   if (recoloured_row_ < 0 || !SameOutputRows(recoloured_row_, y)) {
     if (runs_[y].empty()) FindRuns(y);
     RecolourRuns(y, recolour_buffer_.data());
     recoloured_row_ = y;
   }
-  CopyRowOut(recolour_buffer_.data(), row, width());
+  std::memcpy(row, recolour_buffer_.data(), static_cast<std::size_t>(width()) * sizeof(std::uint32_t));
 }
 
 void SharpScaler::RecolourRuns(int y, std::uint32_t* row) const {
@@ -424,6 +376,15 @@ bool SharpScaler::SameOutputRows(int a, int b) const {
   return true;
 }
 
+// Output pixel `x` of picture row `attributes` stretched, where no output
+// column has more than two taps. A column of one tap mixes it with itself
+// by no share, which gives it back to the last bit, so that no branch
+// depends on the column.
+inline std::uint32_t SharpScaler::Across(const std::uint8_t* attributes, int x) const {
+  return Mix(colors_[attributes[column_first_[x]] & 0x0F], colors_[attributes[column_second_[x]] & 0x0F],
+             column_second_weight_[x]);
+}
+
 // Enlarged, where no output pixel lies over more than two picture pixels
 // either way, the mixed pixels of a run come from one loop; otherwise
 // each is summed on its own.
@@ -443,14 +404,6 @@ void SharpScaler::MixRun(int y, int begin, int end, std::uint32_t* row) const {
   for (int x = begin; x < end; ++x) row[x] = Mix(Across(above, x), Across(below, x), weight);
 }
 
-// Output pixel `x` of picture row `attributes` stretched, where no output
-// column has more than two taps.
-std::uint32_t SharpScaler::Across(const std::uint8_t* attributes, int x) const {
-  const int source = column_first_[x];
-  const std::uint32_t weight = column_second_weight_[x];
-  const std::uint32_t color = colors_[attributes[source] & 0x0F];
-  return weight == 0 ? color : Mix(color, colors_[attributes[source + 1] & 0x0F], weight);
-}
 
 // The same sums, in the same order, as stretching across and then mixing
 // the stretched rows: the colour comes out the same to the last bit.

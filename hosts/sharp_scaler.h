@@ -12,9 +12,8 @@
 // and recolours them without scaling again: each output row is kept as runs
 // of pixels of one attribute, filled in the new colour, and the few mixed
 // pixels where blocks meet are summed afresh, to the same bits. A row is
-// recoloured aside and written out whole, past the processor's cache where
-// it can be; a row over the same picture rows as the one before it is
-// written again from there without recolouring.
+// recoloured aside and copied out whole; a row that shows the same pixels
+// as the one before it is copied again without recolouring.
 #pragma once
 
 #include <array>
@@ -151,9 +150,11 @@ class SharpScaler {
   AxisTaps columns_;
   AxisTaps rows_;
   // When no output column has more than two taps: each column's first
-  // picture column, and the weight of the one after it (0: none), for the
-  // quick loop that enlarging takes.
+  // picture column, its last (the same when it has one tap), and the weight
+  // of the one after the first (0: none), for the quick loop that
+  // enlarging takes.
   std::vector<std::uint16_t> column_first_;
+  std::vector<std::uint16_t> column_second_;
   std::vector<std::uint16_t> column_second_weight_;
   // Each picture row scaled across to the output's width; written before
   // it is read, so never cleared.
