@@ -6,6 +6,11 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define EGACOLORS_STREAM_FILLS 1
+#endif
+
 namespace ega {
 namespace {
 
@@ -33,6 +38,52 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_
   sum.Add(a, AxisTaps::kWhole - weight_b);
   sum.Add(b, weight_b);
   return sum.Color();
+}
+
+#if EGACOLORS_STREAM_FILLS
+constexpr std::uintptr_t kCacheLineBytes = 64;
+// A run this long or longer (256 bytes, four cache lines) is streamed.
+constexpr std::ptrdiff_t kStreamedPixels = 64;
+
+// The whole cache lines of a long run are streamed to memory (SSE2, in
+// every x86-64 processor): a store that does not first read the line it
+// writes, as an ordinary one does. The window system reads the picture from
+// another processor, and between two steps of the title's colours its lines
+// have left this one's cache, so an ordinary store would fetch each line
+// before writing it; at 1920x1440 a step takes about a sixth less time.
+// The partial lines at either end are filled as usual.
+void StreamFill(std::uint32_t* first, std::uint32_t* end, std::uint32_t color) {
+  const auto address = [](std::uint32_t* pixel) { return reinterpret_cast<std::uintptr_t>(pixel); };
+  auto* lines = reinterpret_cast<std::uint32_t*>((address(first) + kCacheLineBytes - 1) & ~(kCacheLineBytes - 1));
+  auto* lines_end = reinterpret_cast<std::uint32_t*>(address(end) & ~(kCacheLineBytes - 1));
+  std::fill(first, lines, color);
+  const __m128i four = _mm_set1_epi32(static_cast<int>(color));
+  for (auto* line = reinterpret_cast<__m128i*>(lines); line != reinterpret_cast<__m128i*>(lines_end); line += 4) {
+    _mm_stream_si128(line, four);
+    _mm_stream_si128(line + 1, four);
+    _mm_stream_si128(line + 2, four);
+    _mm_stream_si128(line + 3, four);
+  }
+  std::fill(lines_end, end, color);
+}
+#endif
+
+// Pixels [first, end) in `color`; streamed where the processor can and the
+// run is long, so FinishFills must follow.
+void FillRun(std::uint32_t* first, std::uint32_t* end, std::uint32_t color) {
+#if EGACOLORS_STREAM_FILLS
+  if (end - first >= kStreamedPixels) return StreamFill(first, end, color);
+#endif
+  std::fill(first, end, color);
+}
+
+// Streamed stores are ordered only by a fence: every one of them reaches
+// memory before anything written after it, such as the request that has
+// the window system read the picture.
+void FinishFills() {
+#if EGACOLORS_STREAM_FILLS
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -136,13 +187,11 @@ void SharpScaler::Resize(int width, int height) {
   column_codes_.reset(
       new std::uint8_t[static_cast<std::size_t>(kPixelHeight) * static_cast<std::size_t>(this->width())]);
   runs_.assign(static_cast<std::size_t>(this->height()), {});
-  recolour_buffer_.resize(static_cast<std::size_t>(this->width()));
   valid_ = false;
 }
 
 const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t* pixels, int pitch_pixels) {
   drawn_.clear();
-  recoloured_row_ = -1;
   for (int i = 0; i < kAttributeCount; ++i) {
     colors_[i] = i == clear_attribute_ ? 0 : PackedWord(frame.palette[i], format_);
   }
@@ -172,6 +221,7 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
       drawn_.push_back({y, 1});
     }
   }
+  FinishFills();
   valid_ = true;
   return drawn_;
 }
@@ -330,50 +380,15 @@ void SharpScaler::FindRuns(int y) {
   }
 }
 
-// Output rows that show the same pixels are alike: the row recoloured
-// last is written again without recolouring it. Written whole, a row goes
-// out in the widest stores the processor has (the library's copy), which
-// costs less than filling its runs in place when the picture's lines are
-// in memory or in the window system's cache rather than in this
-// processor's: at 1920x1440 a step of the title's colours takes about a
-// third less time.
 void SharpScaler::Recolour(int y, std::uint32_t* row) {
-  if (recoloured_row_ < 0 || !SameOutputRows(recoloured_row_, y)) {
-    if (runs_[y].empty()) FindRuns(y);
-    RecolourRuns(y, recolour_buffer_.data());
-    recoloured_row_ = y;
-  }
-  std::memcpy(row, recolour_buffer_.data(), static_cast<std::size_t>(width()) * sizeof(std::uint32_t));
-}
-
-void SharpScaler::RecolourRuns(int y, std::uint32_t* row) const {
+  if (runs_[y].empty()) FindRuns(y);
   for (const ColorRun& run : runs_[y]) {
     if (run.code != kMixed) {
-      std::fill(row + run.begin, row + run.end, colors_[run.code]);
+      FillRun(row + run.begin, row + run.end, colors_[run.code]);
     } else {
       MixRun(y, run.begin, run.end, row);
     }
   }
-}
-
-// An output row over picture rows that are all alike shows the first of
-// them alone: mixing a colour with itself gives it back to the last bit.
-bool SharpScaler::OverOneRow(int y) const {
-  for (const AxisTaps::Tap* tap = rows_.begin(y) + 1; tap != rows_.end(y); ++tap) {
-    if (!SamePictureRows(rows_.begin(y)->source, tap->source)) return false;
-  }
-  return true;
-}
-
-bool SharpScaler::SameOutputRows(int a, int b) const {
-  const bool one_a = OverOneRow(a);
-  if (one_a != OverOneRow(b)) return false;
-  if (one_a) return SamePictureRows(rows_.begin(a)->source, rows_.begin(b)->source);
-  if (rows_.count(a) != rows_.count(b)) return false;
-  for (const AxisTaps::Tap *tap_a = rows_.begin(a), *tap_b = rows_.begin(b); tap_a != rows_.end(a); ++tap_a, ++tap_b) {
-    if (tap_a->weight != tap_b->weight || !SamePictureRows(tap_a->source, tap_b->source)) return false;
-  }
-  return true;
 }
 
 // Output pixel `x` of picture row `attributes` stretched, where no output
@@ -403,7 +418,6 @@ void SharpScaler::MixRun(int y, int begin, int end, std::uint32_t* row) const {
   const std::uint32_t weight = (first + 1)->weight;
   for (int x = begin; x < end; ++x) row[x] = Mix(Across(above, x), Across(below, x), weight);
 }
-
 
 // The same sums, in the same order, as stretching across and then mixing
 // the stretched rows: the colour comes out the same to the last bit.

@@ -11,9 +11,7 @@
 // a palette change touches only the rows that hold a recoloured attribute,
 // and recolours them without scaling again: each output row is kept as runs
 // of pixels of one attribute, filled in the new colour, and the few mixed
-// pixels where blocks meet are summed afresh, to the same bits. A row is
-// recoloured aside and copied out whole; a row that shows the same pixels
-// as the one before it is copied again without recolouring.
+// pixels where blocks meet are summed afresh, to the same bits.
 #pragma once
 
 #include <array>
@@ -129,17 +127,9 @@ class SharpScaler {
   // The runs of output row `y`, from the column codes of the rows under it;
   // found when the row is first recoloured after it was drawn afresh.
   void FindRuns(int y);
-  // Output row `y` in the palette's new colours, into `row`: recoloured in
-  // recolour_buffer_ and copied out whole.
+  // Output row `y` in the palette's new colours, from its runs: a fill for
+  // each run of one attribute, the mixed pixels summed afresh.
   void Recolour(int y, std::uint32_t* row);
-  // From its runs: a fill for each run of one attribute, the mixed pixels
-  // summed afresh.
-  void RecolourRuns(int y, std::uint32_t* row) const;
-  // Whether output rows `a` and `b` lie over picture rows of the same
-  // attributes by the same shares, or each over rows all alike, and so
-  // hold the same pixels.
-  bool SameOutputRows(int a, int b) const;
-  bool OverOneRow(int y) const;
   // Pixels [begin, end) of output row `y` summed afresh into `row`.
   void MixRun(int y, int begin, int end, std::uint32_t* row) const;
   std::uint32_t Across(const std::uint8_t* attributes, int x) const;
@@ -176,10 +166,6 @@ class SharpScaler {
   std::unique_ptr<std::uint8_t[]> column_codes_;
   std::vector<bool> codes_fresh_ = std::vector<bool>(kPixelHeight);  // by picture row
   std::vector<std::vector<ColorRun>> runs_;  // by output row; empty: not found since drawn
-  // The output row recoloured last in this Scale (-1: none yet), and its
-  // pixels: a row of the output is written once, whole, from here.
-  int recoloured_row_ = -1;
-  std::vector<std::uint32_t> recolour_buffer_;
   std::array<std::uint32_t, kAttributeCount> colors_{};  // the palette packed, for this Scale
   std::array<std::uint32_t, kAttributeCount> last_colors_{};  // and for the last
   int clear_attribute_ = -1;
