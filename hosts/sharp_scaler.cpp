@@ -50,7 +50,7 @@ constexpr std::ptrdiff_t kStreamedPixels = 64;
 // writes, as an ordinary one does. The window system reads the picture from
 // another processor, and between two steps of the title's colours its lines
 // have left this one's cache, so an ordinary store would fetch each line
-// before writing it; at 1920x1440 a step takes about a sixth less time.
+// before writing it; at 1920x1440 a step takes a tenth to a fifth less.
 // The partial lines at either end are filled as usual.
 void StreamFill(std::uint32_t* first, std::uint32_t* end, std::uint32_t color) {
   const auto address = [](std::uint32_t* pixel) { return reinterpret_cast<std::uintptr_t>(pixel); };

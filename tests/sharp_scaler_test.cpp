@@ -292,10 +292,9 @@ TEST(SharpScaler, RecolouringGivesTheSamePictureAsScalingAgain) {
   }
 }
 
-// Rows recoloured are written whole, at any alignment of their ends and
-// however wide, and nothing beside them: the pixels between one row's end
-// and the next row's start keep what they held. Bands of equal rows must
-// not be taken for their neighbours of the same shares. Every band's
+// Recoloured runs are filled whole, long and short, at any alignment of
+// their ends, and nothing beside a row is written: the pixels between one
+// row's end and the next row's start keep what they held. Every band's
 // colour steps, so every row is recoloured.
 TEST(SharpScaler, RecolouringWritesEveryRowWholeAndNothingBesideIt) {
   for (const auto& [width, height] : {std::pair{1920, 1440}, {1437, 1078}, {960, 720}, {300, 200}}) {
