@@ -6,6 +6,11 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define EGACOLORS_STREAM_FILLS 1
+#endif
+
 namespace ega {
 namespace {
 
@@ -33,6 +38,52 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight_
   sum.Add(a, AxisTaps::kWhole - weight_b);
   sum.Add(b, weight_b);
   return sum.Color();
+}
+
+#if EGACOLORS_STREAM_FILLS
+constexpr std::uintptr_t kCacheLineBytes = 64;
+// A run this long or longer (256 bytes, four cache lines) is streamed.
+constexpr std::ptrdiff_t kStreamedPixels = 64;
+
+// The whole cache lines of a long run are streamed to memory (SSE2, in
+// every x86-64 processor): a store that does not first read the line it
+// writes, as an ordinary one does. The window system reads the picture from
+// another processor, and between two steps of the title's colours its lines
+// have left this one's cache, so an ordinary store would fetch each line
+// before writing it; at 1920x1440 a step takes a tenth to a fifth less.
+// The partial lines at either end are filled as usual.
+void StreamFill(std::uint32_t* first, std::uint32_t* end, std::uint32_t color) {
+  const auto address = [](std::uint32_t* pixel) { return reinterpret_cast<std::uintptr_t>(pixel); };
+  auto* lines = reinterpret_cast<std::uint32_t*>((address(first) + kCacheLineBytes - 1) & ~(kCacheLineBytes - 1));
+  auto* lines_end = reinterpret_cast<std::uint32_t*>(address(end) & ~(kCacheLineBytes - 1));
+  std::fill(first, lines, color);
+  const __m128i four = _mm_set1_epi32(static_cast<int>(color));
+  for (auto* line = reinterpret_cast<__m128i*>(lines); line != reinterpret_cast<__m128i*>(lines_end); line += 4) {
+    _mm_stream_si128(line, four);
+    _mm_stream_si128(line + 1, four);
+    _mm_stream_si128(line + 2, four);
+    _mm_stream_si128(line + 3, four);
+  }
+  std::fill(lines_end, end, color);
+}
+#endif
+
+// Pixels [first, end) in `color`; streamed where the processor can and the
+// run is long, so FinishFills must follow.
+void FillRun(std::uint32_t* first, std::uint32_t* end, std::uint32_t color) {
+#if EGACOLORS_STREAM_FILLS
+  if (end - first >= kStreamedPixels) return StreamFill(first, end, color);
+#endif
+  std::fill(first, end, color);
+}
+
+// Streamed stores are ordered only by a fence: every one of them reaches
+// memory before anything written after it, such as the request that has
+// the window system read the picture.
+void FinishFills() {
+#if EGACOLORS_STREAM_FILLS
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -121,10 +172,12 @@ void SharpScaler::Resize(int width, int height) {
   columns_ = AxisTaps(kPixelWidth, std::max(width, 0));
   rows_ = AxisTaps(kPixelHeight, std::max(height, 0));
   column_first_.clear();
+  column_second_.clear();
   column_second_weight_.clear();
   if (columns_.at_most_two()) {
     for (int x = 0; x < this->width(); ++x) {
       column_first_.push_back(columns_.begin(x)->source);
+      column_second_.push_back(columns_.end(x)[-1].source);
       column_second_weight_.push_back(columns_.count(x) == 2 ? (columns_.begin(x) + 1)->weight : 0);
     }
   }
@@ -168,6 +221,7 @@ const std::vector<RowSpan>& SharpScaler::Scale(const Frame& frame, std::uint32_t
       drawn_.push_back({y, 1});
     }
   }
+  FinishFills();
   valid_ = true;
   return drawn_;
 }
@@ -330,24 +384,47 @@ void SharpScaler::Recolour(int y, std::uint32_t* row) {
   if (runs_[y].empty()) FindRuns(y);
   for (const ColorRun& run : runs_[y]) {
     if (run.code != kMixed) {
-      std::fill(row + run.begin, row + run.end, colors_[run.code]);
-      continue;
+      FillRun(row + run.begin, row + run.end, colors_[run.code]);
+    } else {
+      MixRun(y, run.begin, run.end, row);
     }
-    for (int x = run.begin; x < run.end; ++x) row[x] = MixedPixel(x, y);
   }
+}
+
+// Output pixel `x` of picture row `attributes` stretched, where no output
+// column has more than two taps. A column of one tap mixes it with itself
+// by no share, which gives it back to the last bit, so that no branch
+// depends on the column.
+inline std::uint32_t SharpScaler::Across(const std::uint8_t* attributes, int x) const {
+  return Mix(colors_[attributes[column_first_[x]] & 0x0F], colors_[attributes[column_second_[x]] & 0x0F],
+             column_second_weight_[x]);
+}
+
+// Enlarged, where no output pixel lies over more than two picture pixels
+// either way, the mixed pixels of a run come from one loop; otherwise
+// each is summed on its own.
+void SharpScaler::MixRun(int y, int begin, int end, std::uint32_t* row) const {
+  const AxisTaps::Tap* first = rows_.begin(y);
+  if (column_first_.empty() || rows_.count(y) > 2) {
+    for (int x = begin; x < end; ++x) row[x] = MixedPixel(x, y);
+    return;
+  }
+  const std::uint8_t* above = PictureRow(first->source);
+  if (rows_.count(y) == 1) {
+    for (int x = begin; x < end; ++x) row[x] = Across(above, x);
+    return;
+  }
+  const std::uint8_t* below = PictureRow((first + 1)->source);
+  const std::uint32_t weight = (first + 1)->weight;
+  for (int x = begin; x < end; ++x) row[x] = Mix(Across(above, x), Across(below, x), weight);
 }
 
 // The same sums, in the same order, as stretching across and then mixing
 // the stretched rows: the colour comes out the same to the last bit.
 std::uint32_t SharpScaler::MixedPixel(int x, int y) const {
   const auto across = [&](const AxisTaps::Tap* row) {
-    const std::uint8_t* attributes = last_.attributes.data() + static_cast<std::size_t>(row->source) * kPixelWidth;
-    if (!column_first_.empty()) {
-      const int source = column_first_[x];
-      const std::uint32_t weight = column_second_weight_[x];
-      const std::uint32_t color = colors_[attributes[source] & 0x0F];
-      return weight == 0 ? color : Mix(color, colors_[attributes[source + 1] & 0x0F], weight);
-    }
+    const std::uint8_t* attributes = PictureRow(row->source);
+    if (!column_first_.empty()) return Across(attributes, x);
     ColorSum sum;
     for (const AxisTaps::Tap* column = columns_.begin(x); column != columns_.end(x); ++column) {
       sum.Add(colors_[attributes[column->source] & 0x0F], column->weight);

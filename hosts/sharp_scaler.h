@@ -130,15 +130,21 @@ class SharpScaler {
   // Output row `y` in the palette's new colours, from its runs: a fill for
   // each run of one attribute, the mixed pixels summed afresh.
   void Recolour(int y, std::uint32_t* row);
+  // Pixels [begin, end) of output row `y` summed afresh into `row`.
+  void MixRun(int y, int begin, int end, std::uint32_t* row) const;
+  std::uint32_t Across(const std::uint8_t* attributes, int x) const;
+  const std::uint8_t* PictureRow(std::size_t y) const { return last_.attributes.data() + y * kPixelWidth; }
   std::uint32_t MixedPixel(int x, int y) const;
 
   PixelFormat format_;
   AxisTaps columns_;
   AxisTaps rows_;
   // When no output column has more than two taps: each column's first
-  // picture column, and the weight of the one after it (0: none), for the
-  // quick loop that enlarging takes.
+  // picture column, its last (the same when it has one tap), and the weight
+  // of the one after the first (0: none), for the quick loop that
+  // enlarging takes.
   std::vector<std::uint16_t> column_first_;
+  std::vector<std::uint16_t> column_second_;
   std::vector<std::uint16_t> column_second_weight_;
   // Each picture row scaled across to the output's width; written before
   // it is read, so never cleared.

@@ -292,6 +292,30 @@ TEST(SharpScaler, RecolouringGivesTheSamePictureAsScalingAgain) {
   }
 }
 
+// Recoloured runs are filled whole, long and short, at any alignment of
+// their ends, and nothing beside a row is written: the pixels between one
+// row's end and the next row's start keep what they held. Every band's
+// colour steps, so every row is recoloured.
+TEST(SharpScaler, RecolouringWritesEveryRowWholeAndNothingBesideIt) {
+  for (const auto& [width, height] : {std::pair{1920, 1440}, {1437, 1078}, {960, 720}, {300, 200}}) {
+    for (const auto& frame : {BandedFrame(), RandomFrame(13)}) {
+      const int pitch = width + 7;
+      const std::size_t size = static_cast<std::size_t>(pitch) * height + 1;
+      std::vector<std::uint32_t> recoloured(size, 0xDEADBEEF);
+      SharpScaler scaler(kXrgb8888);
+      scaler.Resize(width, height);
+      scaler.Scale(*frame, recoloured.data() + 1, pitch);
+      for (int band = 0; band < 3; ++band) frame->palette[band] = {200, 100, static_cast<std::uint8_t>(50 * band)};
+      EXPECT_EQ(scaler.Scale(*frame, recoloured.data() + 1, pitch), (std::vector<RowSpan>{{0, height}}));
+      std::vector<std::uint32_t> fresh(size, 0xDEADBEEF);
+      SharpScaler whole(kXrgb8888);
+      whole.Resize(width, height);
+      whole.Scale(*frame, fresh.data() + 1, pitch);
+      EXPECT_EQ(recoloured, fresh) << width << "x" << height;
+    }
+  }
+}
+
 // A fresh picture is drawn whole straight into the output, its repeated
 // rows copied; it must come out as the same frame drawn row by row over
 // another picture, in which every row differs, at any scale and pitch.
