@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 
-struct ProgramRun {
+struct CommandLineRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -34,19 +34,19 @@ struct ProgramRun {
 
 // Runs the program with `args`; standard output goes to `stdout_path` when
 // one is given, otherwise it is captured.
-ProgramRun RunProgram(const std::string& args, const std::string& stdout_path = "") {
+CommandLineRun RunWith(const std::string& args, const std::string& stdout_path = "") {
   const fs::path dir = fs::temp_directory_path() / ("egacolors_command_line_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path out = dir / "out", err = dir / "err";
   const std::string command = std::string(EGACOLORS_BINARY) + " " + args + " >" +
                               (stdout_path.empty() ? out.string() : stdout_path) + " 2>" + err.string();
   const int raw = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, stdout_path.empty() ? ReadFile(out) : "", ReadFile(err)};
+  CommandLineRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, stdout_path.empty() ? ReadFile(out) : "", ReadFile(err)};
   fs::remove_all(dir);
   return run;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> OutputLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -71,7 +71,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
       {"--printer 'lp:two words' --version", "egacolors "},
   };
   for (const Case& c : cases) {
-    const ProgramRun run = RunProgram(c.args);
+    const CommandLineRun run = RunWith(c.args);
     EXPECT_EQ(run.status, 0) << c.args;
     EXPECT_EQ(run.err, "") << c.args;
     EXPECT_EQ(run.out.rfind(c.first_line, 0), 0u) << c.args << " gives:\n" << run.out;
@@ -79,15 +79,15 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 }
 
 TEST(CommandLine, HelpFitsATerminalAndPointsToTheManual) {
-  const std::string help = RunProgram("--help").out;
-  for (const std::string& line : Lines(help)) EXPECT_LE(line.size(), 79u) << line;
+  const std::string help = RunWith("--help").out;
+  for (const std::string& line : OutputLines(help)) EXPECT_LE(line.size(), 79u) << line;
   EXPECT_NE(help.find("man egacolors"), std::string::npos);
-  ASSERT_FALSE(Lines(help).empty());
-  EXPECT_TRUE(std::regex_match(Lines(help).back(), std::regex(R"(Report problems at <https://[^ >]+>\.)")))
-      << "the help does not end with where to report problems: " << Lines(help).back();
+  ASSERT_FALSE(OutputLines(help).empty());
+  EXPECT_TRUE(std::regex_match(OutputLines(help).back(), std::regex(R"(Report problems at <https://[^ >]+>\.)")))
+      << "the help does not end with where to report problems: " << OutputLines(help).back();
 }
 
-Expected<CommandLine> Parse(std::vector<const char*> args) {
+Expected<CommandLine> ParseArguments(std::vector<const char*> args) {
   args.insert(args.begin(), "egacolors");
   return ParseCommandLine(static_cast<int>(args.size()), args.data());
 }
@@ -111,7 +111,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
       {{"--bogus"}, "unknown option \"--bogus\" (try --help)"},
   };
   for (const Case& c : cases) {
-    const auto parsed = Parse(c.args);
+    const auto parsed = ParseArguments(c.args);
     const std::string where = c.args.empty() ? "" : c.args.back();
     if (c.error.empty()) {
       EXPECT_TRUE(parsed.ok()) << where << ": " << parsed.message();
@@ -120,7 +120,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
       EXPECT_EQ(parsed.message(), c.error);
     }
   }
-  const auto after_script = Parse({"--script", "--", "--headless"});
+  const auto after_script = ParseArguments({"--script", "--", "--headless"});
   EXPECT_EQ(after_script->script, "--");
   EXPECT_TRUE(after_script->headless);
 }
@@ -144,7 +144,7 @@ TEST(CommandLine, MuteComesFromTheOptionsOrTheEnvironment) {
       {{"--mute", "--no-mute"}, "1", false}, {{"--no-mute", "--mute"}, nullptr, true},
   };
   for (const Case& c : cases) {
-    const auto parsed = Parse(c.options);
+    const auto parsed = ParseArguments(c.options);
     ASSERT_TRUE(parsed.ok());
     const auto muted = MuteRequested(*parsed, c.environment);
     std::string where = "EGACOLORS_MUTE=" + std::string(c.environment ? c.environment : "(unset)");
@@ -162,7 +162,7 @@ TEST(CommandLine, MuteComesFromTheOptionsOrTheEnvironment) {
   const char* inherited = std::getenv(kMuteEnvironmentVariable);
   const std::optional<std::string> saved = inherited ? std::optional<std::string>(inherited) : std::nullopt;
   ::setenv(kMuteEnvironmentVariable, "maybe", 1);
-  const ProgramRun run = RunProgram("");
+  const CommandLineRun run = RunWith("");
   saved ? ::setenv(kMuteEnvironmentVariable, saved->c_str(), 1) : ::unsetenv(kMuteEnvironmentVariable);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "egacolors: EGACOLORS_MUTE: \"maybe\" is not 1, yes, true or on, nor 0, no, false or off\n");
@@ -194,7 +194,7 @@ TEST(CommandLine, WindowOptionsAreRefusedWithoutAWindow) {
     for (std::string word; split >> word;) words.push_back(word);
     std::vector<const char*> args;
     for (const std::string& word : words) args.push_back(word.c_str());
-    const auto parsed = Parse(args);
+    const auto parsed = ParseArguments(args);
     if (c.error.empty()) {
       EXPECT_TRUE(parsed.ok()) << c.args;
     } else {
@@ -202,14 +202,14 @@ TEST(CommandLine, WindowOptionsAreRefusedWithoutAWindow) {
       EXPECT_EQ(parsed.message(), c.error);
     }
   }
-  const ProgramRun run = RunProgram("--colors --fullscreen");
+  const CommandLineRun run = RunWith("--colors --fullscreen");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "egacolors: --fullscreen is for the window, which --colors does not open\n");
 }
 
 TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {
-  const std::vector<std::string> lines = Lines(RunProgram("--version").out);
+  const std::vector<std::string> lines = OutputLines(RunWith("--version").out);
   ASSERT_GE(lines.size(), 2u);
   // A release, or a commit after one: 0.1.0, 0.2.0~rc1, 0.1.0+git20261224.2585b7a.
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(egacolors \d+\.\d+\.\d+(~\w+)?(\+git\d{8}\.[0-9a-f]{7})?)")))
@@ -222,7 +222,7 @@ TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {
 
 TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
   for (const char* option : {"--help", "--version"}) {
-    const ProgramRun run = RunProgram(option, "/dev/full");
+    const CommandLineRun run = RunWith(option, "/dev/full");
     EXPECT_EQ(run.status, 1) << option;
     EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
   }
@@ -253,10 +253,10 @@ TEST(CommandLine, SizeTakesWidthByHeightWithinTheWindowsLimits) {
     EXPECT_EQ(line->window_width, c.width) << c.value;
     EXPECT_EQ(line->window_height, c.height) << c.value;
   }
-  const ProgramRun run = RunProgram("--size big");
+  const CommandLineRun run = RunWith("--size big");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "egacolors: --size: \"big\" is not WIDTHxHEIGHT, such as 1280x960\n");
-  EXPECT_EQ(RunProgram("--size 16384x16384").err, "egacolors: --size: 16384x16384 is outside 320x175 to 8192x6144\n");
+  EXPECT_EQ(RunWith("--size 16384x16384").err, "egacolors: --size: 16384x16384 is outside 320x175 to 8192x6144\n");
 }
 
 // The long options a text names: "--name" followed by a blank, "=", "[" or

@@ -45,7 +45,7 @@ std::string Export(std::string_view format, ColorSet set) {
 }
 
 // Splits at "\n", leaving any "\r" on the line for the caller to judge.
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> ExportLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -79,7 +79,7 @@ std::vector<ReadColor> ReadTable(const std::string& text, ColorSet set) {
   const bool by_attribute = set == ColorSet::kDefaultPalette;
   const std::regex row(by_attribute ? R"( *(\d+)  +(\d+)  ([-rgbRGB]{6})  #([0-9a-f]{6})  ([A-Za-z][A-Za-z ]*[a-z]))"
                                     : R"( *(\d+)  ([-rgbRGB]{6})  #([0-9a-f]{6})  ([A-Za-z][A-Za-z ]*[a-z]))");
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = ExportLines(text);
   EXPECT_EQ(lines.at(0), by_attribute ? "attribute  number  rgbRGB  hex      name" : "number  rgbRGB  hex      name");
   std::vector<ReadColor> colors;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -100,7 +100,7 @@ std::vector<ReadColor> ReadTable(const std::string& text, ColorSet set) {
 // As an image editor reads it: the three header lines, comments skipped,
 // then "R G B" and the name after a tab.
 std::vector<ReadColor> ReadGimpPalette(const std::string& text, ColorSet set) {
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = ExportLines(text);
   EXPECT_EQ(lines.at(0), "GIMP Palette");
   EXPECT_EQ(lines.at(1), set == ColorSet::kDefaultPalette ? "Name: EGA default palette" : "Name: EGA 64 colours");
   EXPECT_EQ(lines.at(2), "Columns: 8");
@@ -121,7 +121,7 @@ std::vector<ReadColor> ReadGimpPalette(const std::string& text, ColorSet set) {
 }
 
 std::vector<ReadColor> ReadJascPalette(const std::string& text, ColorSet) {
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = ExportLines(text);
   for (std::string& line : lines) {
     EXPECT_TRUE(line.ends_with("\r")) << "a JASC line ends in CR LF: \"" << line << "\"";
     if (line.ends_with("\r")) line.pop_back();
@@ -144,7 +144,7 @@ std::vector<ReadColor> ReadJascPalette(const std::string& text, ColorSet) {
 
 std::vector<ReadColor> ReadHexList(const std::string& text, ColorSet) {
   std::vector<ReadColor> colors;
-  for (const std::string& line : Lines(text)) {
+  for (const std::string& line : ExportLines(text)) {
     if (!std::regex_match(line, std::regex("[0-9a-f]{6}"))) {
       ADD_FAILURE() << "hex line: \"" << line << "\"";
       continue;
@@ -156,7 +156,7 @@ std::vector<ReadColor> ReadHexList(const std::string& text, ColorSet) {
 
 std::vector<ReadColor> ReadCss(const std::string& text, ColorSet set) {
   const bool by_attribute = set == ColorSet::kDefaultPalette;
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = ExportLines(text);
   EXPECT_EQ(lines.front(), ":root {");
   EXPECT_EQ(lines.back(), "}");
   const std::regex row(by_attribute ? R"(  --ega-attribute-(\d+)-([a-z]+(?:-[a-z]+)*): #([0-9a-f]{6});)"

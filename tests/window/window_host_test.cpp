@@ -17,8 +17,6 @@
 namespace ega::testing {
 namespace {
 
-constexpr double kTimeoutSeconds = 20.0;
-
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kBlue{0, 0, 170};
 constexpr Rgb kGreen{0, 170, 0};

@@ -15,8 +15,6 @@
 namespace ega::testing {
 namespace {
 
-constexpr double kTimeoutSeconds = 20.0;
-
 // The images of the property by size: each image's pixels, 0xAARRGGBB.
 using IconImages = std::map<unsigned long, std::vector<unsigned long>>;
 

@@ -18,7 +18,6 @@
 namespace ega::testing {
 namespace {
 
-constexpr double kTimeoutSeconds = 20.0;
 constexpr int kSampleRateHz = 48000;
 // What the speaker asks the device for; SDL's disk driver grants it.
 constexpr double kBufferSamples = 1024;

@@ -17,6 +17,10 @@ struct _XDisplay;
 
 namespace ega::testing {
 
+// How long a window test waits for a window, a line, a picture or an exit
+// before it fails.
+constexpr double kTimeoutSeconds = 20.0;
+
 // Polls `condition` until it holds or `timeout_seconds` have passed.
 bool WaitFor(const std::function<bool()>& condition, double timeout_seconds);
 
