@@ -6,7 +6,7 @@
 // script's data-colors and data-runs attributes; the program's own first
 // picture, when it comes, puts the same pixels there. It is drawn only
 // where the program can start (WebAssembly allowed, the program
-// unpackable), so that a page that cannot start never shows it.
+// unpackable), so that a page that cannot start never shows it.//
 // The picture is stored as runs of pixels, each run either the same as
 // the pixels above it or of one colour. data-colors lists the colours, as
 // eight hex digits of R, G, B and A each; data-runs holds each run as the
