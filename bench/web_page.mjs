@@ -2,9 +2,7 @@
 // each figure beside its target:
 //   - its size, as a file and gzipped as a web server would send it;
 //   - how soon after navigation it shows its first picture (the page marks
-//     it with performance.mark('egacolors-first-frame') when it puts the
-//     program's first picture, which it holds, on the screen's canvas, or
-//     else when the program puts it there), over several loads,
+//     it with performance.mark('egacolors-first-frame')), over several loads,
 //     with the moments before it (its WebAssembly compiled, the program
 //     started) and after it (the frame that paints it done);
 //   - the CPU time its renderer process uses while the program waits in its

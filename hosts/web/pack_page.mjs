@@ -1,22 +1,17 @@
 // Build-time tool: joins what emscripten made into the one offline page.
 //
-//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm UNPACK.js PREVIEW.js ICON.svg TERSER.js OUT.html
+//   node hosts/web/pack_page.mjs PARTS.html PARTS.js PARTS.wasm UNPACK.js ICON.svg TERSER.js OUT.html
 //
 // Emscripten writes a page that loads its script and its WebAssembly from
 // files beside it. Here the script goes into the page, the WebAssembly goes
-// in gzipped and then base64-encoded at @PROGRAM@, just after the screen's
-// canvas (about a third of the size of emscripten's own single file, which
-// holds the WebAssembly as plain base64), as an attribute of the script that
-// unpacks and compiles it while the rest of the page is read (UNPACK.js,
+// in gzipped and then base64-encoded at @PROGRAM@ in the page's head (about
+// a third of the size of emscripten's own single file, which holds the
+// WebAssembly as plain base64), as an attribute of the script that unpacks
+// and compiles it while the rest of the page is read (UNPACK.js,
 // hosts/web/page_unpack.js; page.js's Module.instantiateWasm takes the
 // result): the browser reads a long attribute in about half the time it
 // takes over the same text as a script's or a comment's. The program's
-// first picture, taken from the program itself (hosts/web/first_picture.mjs),
-// goes in the same script's attributes, and the script puts it on the
-// screen before it starts the unpacking (PREVIEW.js,
-// hosts/web/page_preview.js), in the one task: the program's start waits
-// for the picture alone, not for the browser's work between two scripts.
-// The program's icon becomes the page's favicon.
+// icon becomes the page's favicon.
 // The scripts' local names are shortened first, with emscripten's copy of
 // terser (TERSER.js) on a syntax tree from acorn (Debian's node-acorn, found
 // through NODE_PATH as emscripten's optimiser finds it); names at the top
@@ -31,11 +26,9 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { firstPicture, storedPicture } from './first_picture.mjs';
-
-const [partsHtml, partsJs, partsWasm, unpackJs, previewJs, iconSvg, terserJs, outHtml] = process.argv.slice(2);
+const [partsHtml, partsJs, partsWasm, unpackJs, iconSvg, terserJs, outHtml] = process.argv.slice(2);
 if (!outHtml) {
-  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm UNPACK.js PREVIEW.js ICON.svg TERSER.js OUT.html');
+  console.error('usage: pack_page.mjs PARTS.html PARTS.js PARTS.wasm UNPACK.js ICON.svg TERSER.js OUT.html');
   process.exit(2);
 }
 
@@ -64,19 +57,12 @@ function withShortLocalNames(code) {
 
 const script = withShortLocalNames(readFileSync(partsJs, 'utf8'));
 const unpack = withShortLocalNames(readFileSync(unpackJs, 'utf8'));
-const preview = withShortLocalNames(readFileSync(previewJs, 'utf8'));
-const picture = await firstPicture(partsJs, partsWasm).catch((error) => fail(error.message));
-if (picture.x !== 0 || picture.y !== 0 || picture.width !== 640 || picture.height !== 350) {
-  fail(`the program's first picture is ${picture.width}x${picture.height} at ${picture.x},${picture.y}, ` +
-       'not the whole screen');
-}
-const stored = storedPicture(picture);
 const program = gzipSync(readFileSync(partsWasm), { level: 9 }).toString('base64');
 
 // Where emscripten put the tag that loads its script.
 const scriptTag = `<script async type="text/javascript" src="${path.basename(partsJs)}"></script>`;
 if (!page.includes(scriptTag)) fail(`${partsHtml} does not load ${path.basename(partsJs)} as expected`);
-for (const [file, code] of [[partsJs, script], [unpackJs, unpack], [previewJs, preview]]) {
+for (const [file, code] of [[partsJs, script], [unpackJs, unpack]]) {
   if (/<\/script/i.test(code)) fail(`${file} holds "</script", which would end the page's script early`);
 }
 if (!page.includes('@PROGRAM@')) fail(`${partsHtml} has no @PROGRAM@ for the program`);
@@ -97,8 +83,7 @@ for (const [, block] of page.matchAll(/<(?:style|script)\b[^>]*>([\s\S]*?)<\/(?:
 page = page.replace(/[^\x00-\x7f]/gu, (c) => `&#x${c.codePointAt(0).toString(16)};`);
 
 page = page.replace('@PROGRAM@', () =>
-  `<script id="egacolors-program" data-colors="${stored.colors}" data-runs="${stored.runs}" ` +
-  `data-program="${program}">${preview}${unpack}</script>`);
+  `<script id="egacolors-program" data-program="${program}">${unpack}</script>`);
 page = page.replace(scriptTag, () => `<script>${script}</script>`);
 if (/[^\x00-\x7f]/.test(page)) fail('the packed page holds a character beyond ASCII');
 writeFileSync(outHtml, page);

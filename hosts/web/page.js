@@ -348,9 +348,7 @@ var EgaPage = (function () {
     element('screen').getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     if (!shownFrame) {
       shownFrame = true;
-      // Marked here only where the page could not put its copy of this
-      // picture there before the program started (hosts/web/page_preview.js).
-      if (performance.getEntriesByName('egacolors-first-frame').length === 0) performance.mark('egacolors-first-frame');
+      performance.mark('egacolors-first-frame');
       // Only now, since giving the focus lays the page out at once; a page
       // in another's frame leaves the focus where the visitor has it there,
       // and shows how to give it the keys.

@@ -1,7 +1,6 @@
-// The rest of the script just after the screen's canvas, once it has put
-// the program's first picture there (hosts/web/page_preview.js): the script
-// holds the program's WebAssembly, gzipped, as base64 in its data-program
-// attribute (hosts/web/pack_page.mjs). It starts unpacking the program and
+// The script at the head of the page, which holds the program's
+// WebAssembly, gzipped, as base64 in its data-program attribute
+// (hosts/web/pack_page.mjs). It starts unpacking the program at once and
 // has the browser compile it as it unpacks (WebAssembly.compileStreaming),
 // on the browser's own threads, while the page is still being read and
 // emscripten's script is run; the program's start (page.js,

@@ -83,10 +83,7 @@ target_link_libraries(egacolors_web PUBLIC egacolors_hosts)
 set(PAGE_TEMPLATE ${CMAKE_SOURCE_DIR}/hosts/web/page.html)
 set(PAGE_SCRIPT ${CMAKE_SOURCE_DIR}/hosts/web/page.js)
 set(PAGE_UNPACK ${CMAKE_SOURCE_DIR}/hosts/web/page_unpack.js)
-set(PAGE_PREVIEW ${CMAKE_SOURCE_DIR}/hosts/web/page_preview.js)
 set(PAGE_PACKER ${CMAKE_SOURCE_DIR}/hosts/web/pack_page.mjs)
-# The packer runs the program once to take its first picture.
-set(PAGE_FIRST_PICTURE ${CMAKE_SOURCE_DIR}/hosts/web/first_picture.mjs)
 # The functions Asyncify need not instrument, as name patterns, one a line:
 # none of them can be on the stack when the program sleeps (the standard
 # library's strings, containers, allocation, formatting and exception
@@ -117,7 +114,7 @@ target_link_options(egacolors_program PRIVATE
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/egacolors.html
   COMMAND ${EGACOLORS_NODE} ${PAGE_PACKER} ${PARTS}/egacolors.html ${PARTS}/egacolors.js ${PARTS}/egacolors.wasm
-          ${PAGE_UNPACK} ${PAGE_PREVIEW} ${EGACOLORS_ICON_SVG} ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js ${CMAKE_BINARY_DIR}/egacolors.html
-  DEPENDS egacolors_program ${PAGE_PACKER} ${PAGE_FIRST_PICTURE} ${PAGE_UNPACK} ${PAGE_PREVIEW} ${EGACOLORS_ICON_SVG}
+          ${PAGE_UNPACK} ${EGACOLORS_ICON_SVG} ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js ${CMAKE_BINARY_DIR}/egacolors.html
+  DEPENDS egacolors_program ${PAGE_PACKER} ${PAGE_UNPACK} ${EGACOLORS_ICON_SVG}
   COMMENT "Packing the page into one file")
 add_custom_target(egacolors ALL DEPENDS ${CMAKE_BINARY_DIR}/egacolors.html)

@@ -1,5 +1,4 @@
-// How the page starts, in headless Chromium: with the program's own first
-// picture on the screen before the program has started; with JavaScript turned off,
+// How the page starts, in headless Chromium: with JavaScript turned off,
 // with a site policy that refuses its script or its WebAssembly (one plain
 // sentence in place of the screen, no raw error), and under the strictest
 // autoplay policy, where the sound starts with the first key the browser
@@ -26,20 +25,6 @@ const kShown = `(() => {
   };
 })()`;
 
-// Installed before the page's own scripts: a copy of every picture put on
-// #screen, with the moment it was put there.
-const kScreenPictures = `(() => {
-  const pictures = window.__egacolorsScreenPictures = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
-    if (this.canvas.id === 'screen') {
-      const rgba = image.data.slice();
-      pictures.push({ at: performance.now(), x, y, width: image.width, height: image.height, rgba });
-    }
-    return put.apply(this, arguments);
-  };
-})();`;
-
 describe('how the page starts', () => {
   let browser;
 
@@ -55,33 +40,6 @@ describe('how the page starts', () => {
     await sleep(1000);
     return page;
   }
-
-  // The page shows the picture it holds before the program has started; the
-  // program's own first picture, drawn by the program as it runs in this
-  // browser, must be the same, pixel for pixel.
-  it("shows the program's own first picture before the program has started", async () => {
-    const page = await openPage(browser, pageUrl, null, async (opening) => {
-      await opening.send('Page.addScriptToEvaluateOnNewDocument', { source: kScreenPictures });
-    });
-    const pictures = await waitFor(page, `(() => {
-      const pictures = window.__egacolorsScreenPictures;
-      if (pictures.length < 2) return null;
-      const started = performance.getEntriesByName('egacolors-program-started')[0]?.startTime;
-      const [held, program] = pictures;
-      const differing = held.rgba.reduce((count, byte, i) => count + (byte !== program.rgba[i] ? 1 : 0), 0);
-      return { started, held: { ...held, rgba: held.rgba.length }, program: { ...program, rgba: program.rgba.length },
-               differing, mark: performance.getEntriesByName('egacolors-first-frame')[0]?.startTime };
-    })()`, (value) => value !== null);
-    assert.ok(pictures, 'the page puts its picture and then the program its own on #screen');
-    assert.ok(pictures.held.at < pictures.started, "the page's picture is there before the program starts");
-    assert.ok(pictures.mark >= pictures.held.at && pictures.mark < pictures.program.at,
-              "the first picture is marked when the page puts it there, not at the program's");
-    for (const picture of [pictures.held, pictures.program]) {
-      assert.deepEqual([picture.x, picture.y, picture.width, picture.height, picture.rgba],
-                       [0, 0, 640, 350, 640 * 350 * 4]);
-    }
-    assert.equal(pictures.differing, 0, "bytes of the page's first picture that differ from the program's");
-  });
 
   it('says that it needs JavaScript where JavaScript is off', async () => {
     const page = await openPage(browser, pageUrl, null, async (opening) => {
