@@ -47,11 +47,16 @@ async function waitFor(page, expression) {
 
 const firstFrame = `performance.getEntriesByName('egacolors-first-frame')[0]?.startTime`;
 // The page's marks of its start, by name, once the first picture's frame has
-// been painted.
-const kStartMarks = ['program-compiled', 'program-started', 'first-frame', 'first-frame-painted'];
+// been painted, and the moment the browser itself reports its first paint of
+// anything but the background (first-contentful-paint): when the visitor
+// first sees the page, with the picture already on its canvas.
+const kStartMarks = ['program-compiled', 'program-started', 'first-frame', 'first-frame-painted', 'contentful-paint'];
 const startMarks = `(() => {
-  const at = (name) => performance.getEntriesByName('egacolors-' + name)[0]?.startTime;
-  return at('first-frame-painted') === undefined ? null : Object.fromEntries(${JSON.stringify(kStartMarks)}.map((name) => [name, at(name)]));
+  const at = (name) => name === 'contentful-paint'
+      ? performance.getEntriesByName('first-contentful-paint')[0]?.startTime
+      : performance.getEntriesByName('egacolors-' + name)[0]?.startTime;
+  const marks = Object.fromEntries(${JSON.stringify(kStartMarks)}.map((name) => [name, at(name)]));
+  return Object.values(marks).includes(undefined) ? null : marks;
 })()`;
 
 function summary(values, unit = 'ms') {
