@@ -149,8 +149,10 @@ TEST(ColorsOption, UnknownFormatIsOneLineListingTheValidOnes) {
 }
 
 TEST(ColorsOption, OutputThatCannotBeWrittenIsAnError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const ProgramRun run = RunProgram("--colors", "/dev/full");
+  const testing::TempDir dir;
+  const std::filesystem::path full = testing::MakeFullDevice(dir);
+  if (full.empty()) GTEST_SKIP() << "making device nodes needs root";
+  const ProgramRun run = RunProgram("--colors", full.string());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "egacolors: could not write the colours to standard output: No space left on device\n");
 }

@@ -221,8 +221,11 @@ TEST(CommandLine, VersionNamesTheVersionAndTheLicence) {
 }
 
 TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+  const testing::TempDir dir;
+  const fs::path full = testing::MakeFullDevice(dir);
+  if (full.empty()) GTEST_SKIP() << "making device nodes needs root";
   for (const char* option : {"--help", "--version"}) {
-    const CommandLineRun run = RunWith(option, "/dev/full");
+    const CommandLineRun run = RunWith(option, full.string());
     EXPECT_EQ(run.status, 1) << option;
     EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
   }

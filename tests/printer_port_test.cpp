@@ -1,4 +1,4 @@
-// The real printer ports against real kernel objects (/dev/full, FIFOs, a
+// The real printer ports against real kernel objects (a full device of its own, FIFOs, a
 // pseudo-terminal, files), the spooler port against a stub lp written here,
 // and how --printer and EGACOLORS_PRINTER choose among them.
 #include <gtest/gtest.h>
@@ -64,13 +64,15 @@ DevicePortOptions QuickDevice(ProblemSink sink = {}) {
 
 TEST(DevicePort, KernelObjectsReportTheirPrinterConditions) {
   TempDir dir;
+  const fs::path full = testing::MakeFullDevice(dir);
+  if (full.empty()) GTEST_SKIP() << "making device nodes needs root";
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     std::string path;
     Status expected;
   };
   const Case cases[] = {
-      {"/dev/full", Status::kOutOfPaper},
+      {full.string(), Status::kOutOfPaper},
       // A FIFO that nobody reads is a printer that is not there.
       {(dir / "fifo").string(), Status::kNotReady},
       {(dir / "no-such-folder" / "out.txt").string(), Status::kNotReady},
@@ -162,11 +164,14 @@ TEST(DevicePort, ClosesWhenIdleSoThatTheNextJobOpensAnew) {
 }
 
 TEST(DevicePort, ReportsEachProblemOnceUntilThePrinterWorksAgain) {
+  const TempDir dir;
+  const fs::path full = testing::MakeFullDevice(dir);
+  if (full.empty()) GTEST_SKIP() << "making device nodes needs root";
   Problems problems;
-  DevicePort port("/dev/full", QuickDevice(problems.Sink()));
+  DevicePort port(full.string(), QuickDevice(problems.Sink()));
   EXPECT_EQ(port.Write('A'), Status::kOutOfPaper);
   EXPECT_EQ(port.Write('A'), Status::kOutOfPaper);
-  EXPECT_EQ(problems.lines, std::vector<std::string>{"/dev/full: No space left on device"});
+  EXPECT_EQ(problems.lines, std::vector<std::string>{full.string() + ": No space left on device"});
 }
 
 // ---- The spooler ------------------------------------------------------
@@ -638,14 +643,17 @@ TEST(PrinterOption, TheListGoesToTheFileThatTheOptionOrTheEnvironmentNames) {
 
 TEST(PrinterOption, APrinterWithoutPaperShowsTheRecoveryAndEscGoesOn) {
   TempDir dir;
-  const int status = RunProgram(dir, kPrintTheList + "key Esc\n",
-                                "--printer /dev/full --dump-on-exit '" + (dir / "dump.json").string() + "'");
+  const fs::path full = testing::MakeFullDevice(dir);
+  if (full.empty()) GTEST_SKIP() << "making device nodes needs root";
+  const int status =
+      RunProgram(dir, kPrintTheList + "key Esc\n",
+                 "--printer '" + full.string() + "' --dump-on-exit '" + (dir / "dump.json").string() + "'");
   EXPECT_EQ(status, 0);
   const nlohmann::json dump = nlohmann::json::parse(ReadFile(dir / "dump.json"));
   const nlohmann::json alarm = nlohmann::json::parse("[500, 5.0]");
   EXPECT_EQ(std::count(dump["tones"].begin(), dump["tones"].end(), alarm), 1);
   EXPECT_EQ(dump["trap"]["target"], "printer");
-  EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: /dev/full: No space left on device\n");
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"), "egacolors: printer: " + full.string() + ": No space left on device\n");
 }
 
 // The limit binds every file of the run, so the printer file starts close

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,15 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The kernel's full device (every write refused with "No space left on
+// device"), made as a node of its own in `dir` so that no test writes under
+// /dev; an empty path where it cannot be made (making device nodes needs root).
+inline std::filesystem::path MakeFullDevice(const TempDir& dir) {
+  const std::filesystem::path full = dir / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return {};
+  return full;
+}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
