@@ -59,7 +59,7 @@ const std::string kBytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300
 TEST(OutputFile, DeviceNodesAreWrittenInPlaceAndReportTheirErrors) {
   if (!IsRoot()) GTEST_SKIP() << "making device nodes needs root";
   TempDir dir;
-  ASSERT_EQ(mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  ASSERT_FALSE(testing::MakeFullDevice(dir).empty());
   ASSERT_EQ(mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
   fs::create_symlink(dir / "null", dir / "link-to-null");
   struct Case {
@@ -522,8 +522,8 @@ TEST(ExitFiles, StandardOutputAppendedToAFileIsAppendedToNotReplaced) {
 TEST(ExitFiles, ASnapshotOnAFullDeviceIsAnErrorAndTheDeviceStays) {
   if (!IsRoot()) GTEST_SKIP() << "making device nodes needs root";
   TempDir dir;
-  const std::string full = dir / "full";
-  ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  const std::string full = testing::MakeFullDevice(dir);
+  ASSERT_FALSE(full.empty());
   const ProgramRun run = RunProgram(dir, "key x\nsnap " + full + "\nkey Esc\nkey Esc\n", "");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, "egacolors: cannot write " + full + ": No space left on device\n");
